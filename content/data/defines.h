@@ -1,0 +1,1 @@
+/* Quarrow : Ironmire symbolic names for the data files */

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <SDL/SDL.h>
+
+#include "resources/list.h"
+#include "resources/pak.h"
+
+struct Widget;
+
+// Kinds of archive entry for Engine::unpack: where the inflated bytes go.
+enum {
+    PAK_IMG,
+    PAK_SOUND,
+    PAK_MUSIC,
+    PAK_DATA,
+    PAK_FONT
+};
+
+const int KEY_STATES = 350;
+const int CHEAT_BUFFER_SIZE = 25;
+
+// Indices into dirCount: the handheld's four directions.
+enum {
+    DIR_UP = 0,
+    DIR_LEFT = 2,
+    DIR_DOWN = 4,
+    DIR_RIGHT = 6
+};
+
+// The single owner of input, frame timing, the info message, the camera,
+// the archive reader and its buffers, the define table and the widget list.
+class Engine {
+public:
+    Engine();
+
+    SDL_Event event = {};
+    signed char frameLoop = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+
+    int lastTicks = 0;
+    int nowTicks = 0;
+    float timeDifference = 0;
+
+    char lastKeyName[25] = {};
+    char cheatBuffer[CHEAT_BUFFER_SIZE + 1] = {};
+
+    Pak pak;
+    int extremeUnlocked = 0;
+
+    unsigned char keyState[KEY_STATES] = {};
+    unsigned char mouseLeft = 0;
+    unsigned char mouseRight = 0;
+    int dirCount[32] = {};
+
+    unsigned char joypadCapture = 0;
+    unsigned char keyCapture = 0;
+    unsigned char paused = 0;
+    unsigned char startupComplete = 0;
+    unsigned char allowQuit = 0;
+
+    char userHome[1024] = {};
+    int audioChannels = 2;
+    int fullscreen = 0;
+
+    SDL_RWops* rw = nullptr;
+    unsigned char* resourceBuffer = nullptr;
+    unsigned char* dataBuffer = nullptr;
+
+    int infoTimer = -1;
+    int infoPriority = 0;
+    int infoType = 0;
+    char infoText[101] = {};
+
+    int cameraX = -1;
+    int cameraY = -1;
+
+    List widgetList;
+    Widget* highlightedWidget = nullptr;
+    List defineList;
+
+    unsigned char cheatsUnlocked = 0;
+    int cheatHealth = 0;
+    int cheatExtras = 0;
+    int cheatFuel = 0;
+    int cheatLevels = 0;
+    int cheatBlood = 0;
+    int cheatInvulnerable = 0;
+    int cheatReload = 0;
+    int cheatSpeed = 0;
+    int cheatSkipLevel = 0;
+
+    unsigned char zoom = 0;
+    unsigned char missionView = 0;
+
+    // input
+    void getInput();
+    void flushInput();
+    void clearInput();
+    bool userAccepts() const;
+    int getMouseX() const;
+    int getMouseY() const;
+    void setMouse(int x, int y);
+    void doFrameLoop();
+
+    void setInfoMessage(const char* text, int priority, int type);
+    void setPlayerPosition(int x, int y, int minX, int maxX, int minY, int maxY);
+
+    void resetTimer();
+    void doTimeDifference();
+    void waitFrame(unsigned int deadline);
+
+    bool checkCheatSequence();
+    void resetCheatBuffer();
+
+    // Per-user file path: the user-directory prefix followed by `name`.
+    void userPath(char* out, int size, const char* name) const;
+
+    // archive
+    bool unpack(const char* filename, int kind);
+    bool loadData(const char* filename);
+    void freeBuffers();
+
+    // define table
+    bool loadDefines();
+    int getValueOfDefine(const char* name);
+    const char* getDefineOfValue(const char* prefix, int value);
+    int getValueOfFlagTokens(const char* text);
+
+    void destroy();
+
+private:
+    void keyDown(SDLKey key);
+    void keyUp(SDLKey key);
+    void appendCheatInitial(char initial);
+    bool captureKey(SDLKey key);
+    void translateJoystickButton(int button, bool pressed);
+    void pushDirection(int dir, SDLKey key, int change);
+};
+
+// The nine game controls of a frame, in this fixed order.
+enum {
+    CONTROL_UP,
+    CONTROL_DOWN,
+    CONTROL_LEFT,
+    CONTROL_RIGHT,
+    CONTROL_FIRE,
+    CONTROL_JUMP,
+    CONTROL_MAP,
+    CONTROL_PAUSE,
+    CONTROL_JETPACK,
+    CONTROL_COUNT
+};
+
+// Turns the key state table into the controls gameplay reads, and keeps
+// the player's key and joystick bindings.
+class Config {
+public:
+    Config();
+
+    Engine* engine = nullptr;
+    int control[CONTROL_COUNT] = {};
+    SDL_Joystick* joystick = nullptr;
+    // sensitivity, then one button per control
+    int joystickBindings[CONTROL_COUNT + 1] = {};
+    int keyBindings[CONTROL_COUNT] = {};
+
+    void populate();
+    bool isControl(int i) const;
+    void resetControl(int i);
+    void doPause();
+    void setDefaultKeys();
+    void setDefaultJoystick();
+
+    // configuration files
+    void loadConfig();
+    void saveConfig();
+    bool loadKeyConfig();
+    void saveKeyConfig();
+    bool loadJoystickConfig();
+    void saveJoystickConfig();
+};

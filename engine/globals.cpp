@@ -1,0 +1,5 @@
+#include "engine/globals.h"
+
+Engine engine;
+Config config;
+Game game;

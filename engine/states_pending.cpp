@@ -1,0 +1,58 @@
+// States whose screens are not built yet. Each stub is one hole that the
+// screen's own source file replaces; none of them pretends to work.
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/states.h"
+
+// hole: the intro goes straight to the title.
+int doIntro()
+{
+    return STATE_TITLE;
+}
+
+// hole: there is no title screen yet, so the program ends cleanly.
+int doTitle()
+{
+    puts("The title screen is not built yet; start a stage with -map.");
+    exit(0);
+}
+
+// hole: no hub yet.
+int doHub()
+{
+    return STATE_TITLE;
+}
+
+// hole: no mission loop yet.
+int doMission()
+{
+    puts("Missions are not playable yet.");
+    return STATE_TITLE;
+}
+
+// hole: no game-over screen yet.
+int doGameOver()
+{
+    return STATE_TITLE;
+}
+
+// hole: no credits yet.
+void doCredits()
+{
+}
+
+// hole: no easy-game ending yet.
+void doEasyEnding()
+{
+}
+
+// hole: no stage-start scenes yet.
+void doStageStart()
+{
+}
+
+// hole: no resource loader yet.
+void loadResources()
+{
+}
