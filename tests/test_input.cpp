@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <SDL/SDL.h>
+#include <cstring>
+
+#include "engine/globals.h"
+#include "menus/widget.h"
+
+namespace {
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO));
+        ASSERT_NE(nullptr, SDL_SetVideoMode(320, 240, 16, 0));
+    }
+    void TearDown() override { SDL_Quit(); }
+
+    static void push(Uint8 type, SDLKey key)
+    {
+        SDL_Event event;
+        memset(&event, 0, sizeof(event));
+        event.type = type;
+        event.key.state = (type == SDL_KEYDOWN) ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+    }
+    static void button(int n, bool down)
+    {
+        SDL_Event event;
+        memset(&event, 0, sizeof(event));
+        event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+        event.jbutton.button = n;
+        event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
+    void tap(SDLKey key)
+    {
+        push(SDL_KEYDOWN, key);
+        push(SDL_KEYUP, key);
+        e.getInput();
+    }
+
+    Engine e;
+};
+
+TEST_F(Input, RollingOntoADiagonalKeepsTheSharedDirection)
+{
+    button(2, true);  // left
+    e.getInput();
+    EXPECT_EQ(1, e.keyState[SDLK_LEFT]);
+    button(3, true);  // down-left
+    e.getInput();
+    EXPECT_EQ(1, e.keyState[SDLK_DOWN]);
+    EXPECT_EQ(2, e.dirCount[DIR_LEFT]);
+    button(3, false);
+    e.getInput();
+    EXPECT_EQ(1, e.dirCount[DIR_LEFT]);
+    EXPECT_EQ(1, e.keyState[SDLK_LEFT]) << "left is still held by the left button";
+    EXPECT_EQ(0, e.keyState[SDLK_DOWN]);
+    button(2, false);
+    e.getInput();
+    EXPECT_EQ(0, e.keyState[SDLK_LEFT]);
+
+    // a release with nothing held never drives a counter below zero
+    button(6, false);
+    e.getInput();
+    EXPECT_EQ(0, e.dirCount[DIR_RIGHT]);
+}
+
+TEST_F(Input, ButtonsBecomeKeys)
+{
+    const struct {
+        int button;
+        SDLKey key;
+    } cases[] = {{8, SDLK_ESCAPE}, {9, SDLK_RETURN}, {10, SDLK_PAUSE}, {11, SDLK_TAB},
+                 {12, SDLK_a},     {13, SDLK_b},      {14, SDLK_x},     {0, SDLK_UP}};
+    for (const auto& c : cases) {
+        button(c.button, true);
+        e.getInput();
+        EXPECT_EQ(1, e.keyState[c.key]) << "button " << c.button;
+        button(c.button, false);
+        e.getInput();
+        EXPECT_EQ(0, e.keyState[c.key]) << "button " << c.button;
+    }
+}
+
+TEST_F(Input, VolumeButtonsApplyOnReleaseWithinLimits)
+{
+    game.soundVolume = 120;
+    game.musicVolume = 50;
+    button(16, true);
+    e.getInput();
+    EXPECT_EQ(120, game.soundVolume) << "nothing changes while the button is held";
+    button(16, false);
+    e.getInput();
+    EXPECT_EQ(125, game.soundVolume);
+    EXPECT_EQ(55, game.musicVolume);
+    tap(SDLK_PAGEUP);
+    EXPECT_EQ(128, game.soundVolume);
+    game.musicVolume = 3;
+    tap(SDLK_PAGEDOWN);
+    EXPECT_EQ(0, game.musicVolume);
+}
+
+TEST_F(Input, CheatSequenceIsIgnoredInsideAMission)
+{
+    const SDLKey sequence[] = {SDLK_LEFT, SDLK_DOWN, SDLK_RIGHT, SDLK_UP, SDLK_a,
+                               SDLK_b,    SDLK_DOWN, SDLK_RIGHT, SDLK_LEFT, SDLK_UP};
+    e.missionView = 1;
+    for (SDLKey key : sequence) {
+        tap(key);
+    }
+    EXPECT_EQ(0, e.cheatsUnlocked);
+    EXPECT_FALSE(e.checkCheatSequence());
+    EXPECT_NE(nullptr, strstr(e.cheatBuffer, "ldruabdrlu")) << "collected all the same";
+
+    e.missionView = 0;
+    EXPECT_TRUE(e.checkCheatSequence());
+    EXPECT_EQ(1, e.cheatsUnlocked);
+
+    // thirty more keys shift the 25-character window along
+    e.resetCheatBuffer();
+    for (int i = 0; i < 30; i++) {
+        tap(SDLK_x);
+    }
+    EXPECT_EQ(25u, strlen(e.cheatBuffer));
+    for (SDLKey key : sequence) {
+        tap(key);
+    }
+    EXPECT_NE(nullptr, strstr(e.cheatBuffer + 15, "ldruabdrlu"));
+}
+
+TEST_F(Input, YTogglesZoomOnRelease)
+{
+    push(SDL_KEYDOWN, SDLK_y);
+    e.getInput();
+    EXPECT_EQ(0, e.zoom);
+    push(SDL_KEYUP, SDLK_y);
+    e.getInput();
+    EXPECT_EQ(1, e.zoom);
+}
+
+TEST_F(Input, KeyCaptureTakesOneKeyAndEscapeRestores)
+{
+    Widget widget;
+    int binding = -SDLK_x;  // the menu negates the value while it waits
+    widget.value = &binding;
+    e.highlightedWidget = &widget;
+
+    e.keyCapture = 1;
+    push(SDL_KEYDOWN, SDLK_ESCAPE);
+    push(SDL_KEYDOWN, SDLK_q);
+    e.getInput();
+    EXPECT_EQ(SDLK_x, binding);
+    EXPECT_EQ(0, e.keyCapture);
+    EXPECT_EQ(0, e.keyState[SDLK_ESCAPE]) << "the captured key never reaches the key states";
+    e.getInput();
+    EXPECT_EQ(1, e.keyState[SDLK_q]) << "later events stay queued";
+
+    e.keyCapture = 1;
+    push(SDL_KEYDOWN, SDLK_m);
+    e.getInput();
+    EXPECT_EQ(SDLK_m, binding);
+
+    int button = -1003;
+    widget.value = &button;
+    e.joypadCapture = 1;
+    push(SDL_KEYDOWN, SDLK_z);
+    e.getInput();
+    EXPECT_EQ(1, e.joypadCapture) << "other keys are swallowed";
+    push(SDL_KEYDOWN, SDLK_ESCAPE);
+    e.getInput();
+    EXPECT_EQ(3, button);
+    e.joypadCapture = 1;
+    push(SDL_KEYDOWN, SDLK_BACKSPACE);
+    e.getInput();
+    EXPECT_EQ(-2, button);
+    e.highlightedWidget = nullptr;
+}
+
+TEST(Engine, InfoMessagePriorityAndCamera)
+{
+    Engine e;
+    e.setInfoMessage("first", 2, 1);
+    e.infoTimer = 10;
+    e.setInfoMessage("lower", 1, 0);
+    EXPECT_STREQ("first", e.infoText);
+    EXPECT_EQ(10, e.infoTimer);
+    e.setInfoMessage("same", 2, 3);
+    EXPECT_STREQ("same", e.infoText);
+    EXPECT_EQ(180, e.infoTimer);
+    EXPECT_EQ(3, e.infoType);
+
+    e.setPlayerPosition(100, 5000, 0, 12160, 0, 9120);
+    EXPECT_EQ(0, e.cameraX);
+    EXPECT_EQ(4760, e.cameraY);
+    EXPECT_EQ(1, e.missionView);
+    e.setPlayerPosition(0, 0, -1, -1, -1, -1);
+    EXPECT_EQ(0, e.missionView);
+}
+
+TEST(Engine, ControlsFollowBindingsAndActOnce)
+{
+    Engine e;
+    Config c;
+    c.engine = &e;
+    e.keyState[SDLK_b] = 1;
+    e.keyState[SDLK_UP] = 1;  // up is unbound by default
+    c.populate();
+    EXPECT_TRUE(c.isControl(CONTROL_JUMP));
+    EXPECT_FALSE(c.isControl(CONTROL_UP));
+    c.resetControl(CONTROL_JUMP);
+    EXPECT_EQ(0, e.keyState[SDLK_b]);
+    c.populate();
+    EXPECT_FALSE(c.isControl(CONTROL_JUMP));
+
+    e.keyState[SDLK_PAUSE] = 1;
+    c.doPause();
+    EXPECT_EQ(1, e.paused);
+    c.doPause();
+    EXPECT_EQ(1, e.paused) << "the pause key was cleared, so pause holds";
+    e.keyState[SDLK_ESCAPE] = 1;
+    c.doPause();
+    EXPECT_EQ(0, e.paused);
+    EXPECT_EQ(0, e.keyState[SDLK_ESCAPE]);
+}
+
+}
