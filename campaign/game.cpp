@@ -51,3 +51,17 @@ void Game::setStageName(const char* name)
 {
     snprintf(stageName, sizeof(stageName), "%s", name);
 }
+
+void Game::setRespawnPoint(float x, float y)
+{
+    respawnX = static_cast<int32_t>(x);
+    respawnY = static_cast<int32_t>(y);
+}
+
+// Continuing after a death starts again from the last checkpoint.
+void Game::reachCheckpoint()
+{
+    continuesLeft = 3;
+    checkpointX = respawnX;
+    checkpointY = respawnY;
+}

@@ -78,6 +78,8 @@ struct Game {
     void resetForNewGame();
     void setStageFile(const char* path);
     void setStageName(const char* name);
+    void setRespawnPoint(float x, float y);
+    void reachCheckpoint();
 };
 
 static_assert(sizeof(Game) == 296, "the save file holds the Game record byte for byte");
