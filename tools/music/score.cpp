@@ -229,11 +229,30 @@ struct Placed {
   bool keepArp = false;
   int arpParam = 0;
   int volume = -1;
+  int instrument = 0;  // 0 = the channel line's
 };
+
+int findInstrument(const Parser &p, const std::string &name) {
+  for (size_t k = 0; k < p.song->instruments.size(); k++) {
+    if (p.song->instruments[k].name == name) {
+      return (int)k + 1;
+    }
+  }
+  return 0;
+}
 
 bool readToken(Parser &p, const Token &tok, const Chord &chord, int octave,
                int base, Placed &out) {
   std::string body = tok.text;
+  size_t equals = body.find('=');
+  if (equals != std::string::npos) {
+    out.instrument = findInstrument(p, body.substr(equals + 1));
+    if (out.instrument == 0) {
+      return p.fail("unknown instrument in " + tok.text);
+    }
+    base = p.song->instruments[out.instrument - 1].base;
+    body = body.substr(0, equals);
+  }
   size_t v = body.find('v');
   if (v != std::string::npos) {
     if (!parseInt(body.substr(v + 1), out.volume) || out.volume < 0 || out.volume > 64) {
@@ -289,7 +308,15 @@ bool chordLine(Parser &p, const std::vector<std::string> &w) {
   Chord current = p.chords.empty() ? Chord() : p.chords.back();
   p.chords.assign(ROWS_PER_PATTERN, current);
   int row = 0;
-  for (size_t i = 1; i < w.size(); i++, row += p.step) {
+  int step = p.step;
+  size_t first = 1;
+  if (w.size() > 1 && w[1][0] == '/') {
+    if (!parseInt(w[1].substr(1), step) || step < 1) {
+      return p.fail("bad chord step " + w[1]);
+    }
+    first = 2;
+  }
+  for (size_t i = first; i < w.size(); i++, row += step) {
     if (row >= ROWS_PER_PATTERN) {
       return p.fail("chord line longer than a pattern");
     }
@@ -328,10 +355,7 @@ bool readChannelHeader(Parser &p, const std::vector<std::string> &w, size_t colo
     } else if (word[0] == 'v' && word.size() > 1 && isdigit((unsigned char)word[1])) {
       ok = parseInt(word.substr(1), h.volume);
     } else {
-      h.instrument = 0;
-      for (size_t k = 0; k < p.song->instruments.size(); k++) {
-        h.instrument = p.song->instruments[k].name == word ? (int)k + 1 : h.instrument;
-      }
+      h.instrument = findInstrument(p, word);
       ok = h.instrument > 0;
     }
     if (!ok) {
@@ -345,7 +369,7 @@ void placeCell(Parser &p, const ChannelHeader &h, int row, const Placed &t, int 
   Cell &cell = cellAt(p, row, h.channel);
   if (t.note != NOTE_NONE) {
     cell.note = t.note;
-    cell.instrument = t.note == NOTE_OFF ? 0 : h.instrument;
+    cell.instrument = t.note == NOTE_OFF ? 0 : (t.instrument ? t.instrument : h.instrument);
     cell.volume = t.note == NOTE_OFF ? -1 : (t.volume >= 0 ? t.volume : h.volume);
   } else if (t.volume >= 0) {
     cell.volume = t.volume;
@@ -501,17 +525,41 @@ bool resolveOrder(Parser &p) {
 
 }  // namespace
 
-bool readScore(const std::string &path, const std::string &format, Song &song) {
+namespace {
+
+// A shared instrument set is included whole; only what the song plays is
+// kept, so a MOD stays within its 31 samples and every file stays small.
+void dropUnusedInstruments(Song &song) {
+  std::vector<int> renumber(song.instruments.size() + 1, 0);
+  for (const Pattern &pat : song.patterns) {
+    for (const Cell &cell : pat.cells) {
+      renumber[cell.instrument] = cell.instrument > 0 ? 1 : 0;
+    }
+  }
+  std::vector<Instrument> kept;
+  for (size_t i = 1; i < renumber.size(); i++) {
+    if (renumber[i]) {
+      kept.push_back(song.instruments[i - 1]);
+      renumber[i] = (int)kept.size();
+    }
+  }
+  for (Pattern &pat : song.patterns) {
+    for (Cell &cell : pat.cells) {
+      cell.instrument = renumber[cell.instrument];
+    }
+  }
+  song.instruments.swap(kept);
+}
+
+bool readLines(Parser &p, const std::string &path, int depth) {
   std::ifstream in(path);
-  Parser p;
+  std::string outerPath = p.path;
+  int outerLine = p.line;
   p.path = path;
-  p.format = format;
-  p.song = &song;
+  p.line = 0;
   if (!in) {
     return p.fail("cannot open");
   }
-  // Patterns are kept by pointer while they are read.
-  song.patterns.reserve(MAX_PATTERNS);
   std::string raw;
   while (std::getline(in, raw)) {
     p.line++;
@@ -519,17 +567,46 @@ bool readScore(const std::string &path, const std::string &format, Song &song) {
     if (w.empty()) {
       continue;
     }
-    bool ok = p.inInstrument ? instrumentLine(p, w)
-              : p.pattern    ? patternLine(p, w)
-                             : topLine(p, w, raw);
+    bool ok;
+    if (w[0] == "include" && !p.inInstrument && !p.pattern) {
+      // Shared instrument sets live beside the scores.
+      size_t slash = path.rfind('/');
+      std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+      ok = w.size() == 2 && depth < MAX_PHRASE_DEPTH ? readLines(p, dir + w[1], depth + 1)
+                                                     : p.fail("bad include");
+    } else {
+      ok = p.inInstrument ? instrumentLine(p, w)
+           : p.pattern    ? patternLine(p, w)
+                          : topLine(p, w, raw);
+    }
     if (!ok) {
       return false;
     }
   }
+  p.path = outerPath;
+  p.line = outerLine;
+  return true;
+}
+
+}  // namespace
+
+bool readScore(const std::string &path, const std::string &format, Song &song) {
+  Parser p;
+  p.format = format;
+  p.song = &song;
+  // Patterns are kept by pointer while they are read.
+  song.patterns.reserve(MAX_PATTERNS);
+  if (!readLines(p, path, 0)) {
+    return false;
+  }
   if (p.inInstrument || p.pattern) {
     return p.fail("missing 'end'");
   }
-  return resolveOrder(p);
+  if (!resolveOrder(p)) {
+    return false;
+  }
+  dropUnusedInstruments(song);
+  return true;
 }
 
 }  // namespace music

@@ -306,7 +306,8 @@ std::vector<std::string> splitWords(const std::string &line) {
   std::vector<std::string> words;
   std::string word;
   for (char c : line) {
-    if (c == '#') {
+    // A '#' inside a word is a sharp, as in "F#5".
+    if (c == '#' && word.empty()) {
       break;
     }
     if (c == ' ' || c == '\t' || c == '\r') {
