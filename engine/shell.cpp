@@ -19,9 +19,9 @@ const double VERSION = 1.17;
 const int RELEASE = 1;
 const int DISPLAY_WIDTH = 320;
 const int DISPLAY_HEIGHT = 240;
-const int SCREEN_WIDTH = 640;
-const int SCREEN_HEIGHT = 480;
 const int FONT_SETTLE_MS = 1000;
+// width of the digit 8 in each font slot; slot 5 is the compact display's
+const int FONT_SIZES_PX[MAX_FONTS] = {10, 12, 14, 16, 18, 6};
 
 const char* const HELP_LINES[] = {
     "Replay Commands",
@@ -156,23 +156,28 @@ static void setUpReplay()
 // handheld's 16-bit 5-6-5 is asked for instead so they draw the same.
 static void openDisplay()
 {
-    graphics.screen = SDL_SetVideoMode(DISPLAY_WIDTH, DISPLAY_HEIGHT, 0, SDL_HWPALETTE);
-    if (graphics.screen != nullptr && graphics.screen->format->BitsPerPixel == 8) {
-        graphics.screen = SDL_SetVideoMode(DISPLAY_WIDTH, DISPLAY_HEIGHT, 16, SDL_HWPALETTE);
+    graphics.video = SDL_SetVideoMode(DISPLAY_WIDTH, DISPLAY_HEIGHT, 0, SDL_HWPALETTE);
+    if (graphics.video != nullptr && graphics.video->format->BitsPerPixel == 8) {
+        graphics.video = SDL_SetVideoMode(DISPLAY_WIDTH, DISPLAY_HEIGHT, 16, SDL_HWPALETTE);
     }
-    if (graphics.screen == nullptr) {
+    if (graphics.video == nullptr) {
         printf("Couldn't set 320x240 video mode: %s\n", SDL_GetError());
         exit(1);
     }
-    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0, 0, 0, 0);
-    graphics.offscreen = (frame != nullptr) ? SDL_DisplayFormat(frame) : nullptr;
+    const SDL_PixelFormat* f = graphics.video->format;
+    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, f->BitsPerPixel,
+                                              f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    graphics.screen = (frame != nullptr) ? SDL_DisplayFormat(frame) : nullptr;
     if (frame != nullptr) {
         SDL_FreeSurface(frame);
     }
-    if (graphics.offscreen == nullptr) {
+    if (graphics.screen == nullptr) {
         printf("Couldn't create offscreen surface : %s\n", SDL_GetError());
         exit(1);
     }
+    // the frame and the display share one format, so the halving path is
+    // fixed for the whole run
+    graphics.chooseScaleDown();
 }
 
 static void openAudio()
@@ -195,11 +200,45 @@ static void openJoystick()
     }
 }
 
+// The font goes through a work file: SDL_ttf opens fonts by file name.
+static void extractFont()
+{
+    char path[1100];
+    engine.userPath(path, sizeof(path), "font.ttf");
+    remove(path);
+    SDL_Delay(FONT_SETTLE_MS);
+    if (!engine.unpack("data/vera.ttf", PAK_FONT)) {
+        showFontErrorAndExit(engine.userHome);
+    }
+}
+
+static void setWindowIcon()
+{
+    SDL_Surface* icon = graphics.loadImage("gfx/main/alienDevice.png");
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
+}
+
 // The graphics core's part of start-up: colours, shared surfaces, the font
 // and the medal icons.
 static void startGraphics()
 {
     graphics.engine = &engine;
+    graphics.mapColours();
+    extractFont();
+    for (int slot = 0; slot < MAX_FONTS; slot++) {
+        graphics.loadFont(slot, "data/vera.ttf", FONT_SIZES_PX[slot]);
+    }
+    const char* const medals[MEDAL_ICONS] = {
+        "gfx/main/medal_bronze_1.png",
+        "gfx/main/award_star_silver_3.png",
+        "gfx/main/shield.png",
+        "gfx/main/ruby.png",
+    };
+    for (int i = 0; i < MEDAL_ICONS; i++) {
+        graphics.medalIcons[i] = graphics.loadImage(medals[i]);
+    }
+    setWindowIcon();
 }
 
 void startSystem()

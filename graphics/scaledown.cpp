@@ -1,0 +1,174 @@
+#include "graphics/scaledown.h"
+
+#include <cstdint>
+
+namespace {
+// One 5-6-5 pixel widened to 32 bits: green moves to bits 21-26, red and
+// blue stay at 11-15 and 0-4, so four of them add up without one channel
+// carrying into the next.
+const uint32_t WIDE_MASK_565 = 0x07E0F81F;
+// 2 in each widened channel (blue at bit 0, red at bit 11, green at bit
+// 21), so that the shift rounds halves upwards.
+const uint32_t ROUNDING_565 = 0x00401002;
+// Red and blue (or alpha and green) of an 8-8-8-8 pixel, each with eight
+// spare bits above it.
+const uint32_t WIDE_MASK_8888 = 0x00FF00FF;
+const uint32_t ROUNDING_8888 = 0x00020002;
+const int OUTPUT_BLOCK = 8;
+
+inline uint32_t widen565(uint16_t p)
+{
+    return (p | (uint32_t(p) << 16)) & WIDE_MASK_565;
+}
+
+inline uint16_t average565(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
+    uint32_t v = widen565(a) + widen565(b) + widen565(c) + widen565(d) + ROUNDING_565;
+    v = (v >> 2) & WIDE_MASK_565;
+    return uint16_t(v | (v >> 16));
+}
+
+inline uint32_t average8888(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    uint32_t low = (a & WIDE_MASK_8888) + (b & WIDE_MASK_8888) + (c & WIDE_MASK_8888) +
+                   (d & WIDE_MASK_8888) + ROUNDING_8888;
+    uint32_t high = ((a >> 8) & WIDE_MASK_8888) + ((b >> 8) & WIDE_MASK_8888) +
+                    ((c >> 8) & WIDE_MASK_8888) + ((d >> 8) & WIDE_MASK_8888) + ROUNDING_8888;
+    return ((low >> 2) & WIDE_MASK_8888) | (((high >> 2) & WIDE_MASK_8888) << 8);
+}
+
+// One output row from an input row pair: eight output pixels per step (a
+// fixed count the compiler unrolls and vectorises), then the remainder.
+void scaleRow565(const uint16_t* top, const uint16_t* bottom, uint16_t* out, int width)
+{
+    int x = 0;
+    for (; x + OUTPUT_BLOCK <= width; x += OUTPUT_BLOCK) {
+        for (int i = 0; i < OUTPUT_BLOCK; i++) {
+            int s = 2 * (x + i);
+            out[x + i] = average565(top[s], top[s + 1], bottom[s], bottom[s + 1]);
+        }
+    }
+    for (; x < width; x++) {
+        int s = 2 * x;
+        out[x] = average565(top[s], top[s + 1], bottom[s], bottom[s + 1]);
+    }
+}
+
+void scaleRow8888(const uint32_t* top, const uint32_t* bottom, uint32_t* out, int width)
+{
+    int x = 0;
+    for (; x + OUTPUT_BLOCK <= width; x += OUTPUT_BLOCK) {
+        for (int i = 0; i < OUTPUT_BLOCK; i++) {
+            int s = 2 * (x + i);
+            out[x + i] = average8888(top[s], top[s + 1], bottom[s], bottom[s + 1]);
+        }
+    }
+    for (; x < width; x++) {
+        int s = 2 * x;
+        out[x] = average8888(top[s], top[s + 1], bottom[s], bottom[s + 1]);
+    }
+}
+
+template <typename T>
+const T* sourceRow(const SDL_Surface* surface, int y)
+{
+    return reinterpret_cast<const T*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+}
+
+template <typename T>
+T* destRow(SDL_Surface* surface, int y)
+{
+    return reinterpret_cast<T*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+}
+
+Uint32 readPixel(const SDL_Surface* surface, int x, int y)
+{
+    const uint8_t* p = sourceRow<uint8_t>(surface, y) + x * surface->format->BytesPerPixel;
+    switch (surface->format->BytesPerPixel) {
+    case 1:
+        return *p;
+    case 2:
+        return *reinterpret_cast<const uint16_t*>(p);
+    case 3:
+        return p[0] | (p[1] << 8) | (p[2] << 16);
+    default:
+        return *reinterpret_cast<const uint32_t*>(p);
+    }
+}
+
+void writePixel(SDL_Surface* surface, int x, int y, Uint32 colour)
+{
+    uint8_t* p = destRow<uint8_t>(surface, y) + x * surface->format->BytesPerPixel;
+    switch (surface->format->BytesPerPixel) {
+    case 1:
+        *p = uint8_t(colour);
+        break;
+    case 2:
+        *reinterpret_cast<uint16_t*>(p) = uint16_t(colour);
+        break;
+    case 3:
+        p[0] = uint8_t(colour);
+        p[1] = uint8_t(colour >> 8);
+        p[2] = uint8_t(colour >> 16);
+        break;
+    default:
+        *reinterpret_cast<uint32_t*>(p) = colour;
+        break;
+    }
+}
+}
+
+bool isFormat565(const SDL_PixelFormat* format)
+{
+    return format->BitsPerPixel == 16 && format->Rmask == 0xF800 && format->Gmask == 0x07E0 &&
+           format->Bmask == 0x001F;
+}
+
+bool isFormat8888(const SDL_PixelFormat* format)
+{
+    if (format->BytesPerPixel != 4) {
+        return false;
+    }
+    // every channel a whole byte, so no channel straddles the two halves
+    const Uint32 masks[] = {format->Rmask, format->Gmask, format->Bmask};
+    for (Uint32 mask : masks) {
+        if (mask != 0xFF && mask != 0xFF00 && mask != 0xFF0000 && mask != 0xFF000000) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void scaleDown565(const SDL_Surface* source, SDL_Surface* dest)
+{
+    for (int y = 0; y < dest->h; y++) {
+        scaleRow565(sourceRow<uint16_t>(source, 2 * y), sourceRow<uint16_t>(source, 2 * y + 1),
+                    destRow<uint16_t>(dest, y), dest->w);
+    }
+}
+
+void scaleDown8888(const SDL_Surface* source, SDL_Surface* dest)
+{
+    for (int y = 0; y < dest->h; y++) {
+        scaleRow8888(sourceRow<uint32_t>(source, 2 * y), sourceRow<uint32_t>(source, 2 * y + 1),
+                     destRow<uint32_t>(dest, y), dest->w);
+    }
+}
+
+void scaleDownAny(const SDL_Surface* source, SDL_Surface* dest)
+{
+    for (int y = 0; y < dest->h; y++) {
+        for (int x = 0; x < dest->w; x++) {
+            int sum[3] = {2, 2, 2};
+            for (int k = 0; k < 4; k++) {
+                Uint8 c[3];
+                SDL_GetRGB(readPixel(source, 2 * x + (k & 1), 2 * y + (k >> 1)), source->format,
+                           &c[0], &c[1], &c[2]);
+                for (int i = 0; i < 3; i++) {
+                    sum[i] += c[i];
+                }
+            }
+            writePixel(dest, x, y, SDL_MapRGB(dest->format, sum[0] / 4, sum[1] / 4, sum[2] / 4));
+        }
+    }
+}

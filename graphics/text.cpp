@@ -1,0 +1,229 @@
+// Fonts, text drawing, the medal banner and word-wrapped chat text.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "graphics/graphics.h"
+#include "resources/mathfuncs.h"
+
+namespace {
+const int MAX_POINT_SIZE = 100;
+const int MEDAL_BANNER_FRAMES = 300;
+const int MEDAL_ICON_PX = 18;
+const int BANNER_TOP = 5;
+const int BANNER_HEIGHT = 20;
+const int BANNER_MARGIN = 5;
+const int CHAT_MARGIN = 10;
+const float CHAT_LINE_SPACING = 1.5f;
+
+// Banner colours of the four medals, bronze to ruby.
+const SDL_Color MEDAL_COLOURS[MEDAL_ICONS] = {
+    {166, 125, 61, 0},
+    {192, 192, 192, 0},
+    {255, 204, 51, 0},
+    {255, 17, 85, 0},
+};
+
+// Opens the font at a point size and measures how wide the digit 8 comes
+// out (its maxx); none when the font does not open.
+TTF_Font* openAtPointSize(const char* path, int points, int& width)
+{
+    TTF_Font* font = TTF_OpenFont(path, points);
+    if (font == nullptr) {
+        return nullptr;
+    }
+    int minx;
+    int maxx;
+    int miny;
+    int maxy;
+    int advance;
+    if (TTF_GlyphMetrics(font, '8', &minx, &maxx, &miny, &maxy, &advance) != 0) {
+        maxx = 0;
+    }
+    width = maxx;
+    return font;
+}
+}
+
+void showFontErrorAndExit(const char* userHome)
+{
+    puts("\nUnable to load font. The game cannot continue without it.");
+    puts("Please confirm that the game and all required SDL libraries are installed");
+    puts("The following information may be useful to you,\n");
+    printf("Expected location of PAK file: %s\n", "quarrow.pak");
+    printf("Location of TMP directory: %s\n", userHome);
+    puts("Updates are published on the Quarrow : Ironmire project page.");
+    exit(1);
+}
+
+// Sizes are picked by how wide the digit 8 comes out, so that layouts do
+// not depend on the font's design.
+void Graphics::loadFont(int slot, const char* filename, int size)
+{
+    (void)filename;  // the entry is already extracted to the work file
+    if (fonts[slot] != nullptr) {
+        TTF_CloseFont(fonts[slot]);
+        fonts[slot] = nullptr;
+    }
+    char path[1100];
+    engine->userPath(path, sizeof(path), "font.ttf");
+    for (int points = 1; points <= MAX_POINT_SIZE; points++) {
+        int width = 0;
+        TTF_Font* font = openAtPointSize(path, points, width);
+        if (font == nullptr) {
+            break;
+        }
+        if (width >= size) {
+            if (width > size) {
+                TTF_CloseFont(font);
+                font = openAtPointSize(path, points - 1, width);
+            }
+            fonts[slot] = font;
+            break;
+        }
+        TTF_CloseFont(font);
+    }
+    if (fonts[slot] == nullptr) {
+        showFontErrorAndExit(engine->userHome);
+    }
+    TTF_SetFontStyle(fonts[slot], TTF_STYLE_NORMAL);
+}
+
+void Graphics::setFontSize(int slot)
+{
+    fontSize = slot;
+    limitInt(fontSize, 0, MAX_FONTS - 1);
+}
+
+void Graphics::setFontColour(int r, int g, int b, int backR, int backG, int backB)
+{
+    fontForeground.r = r;
+    fontForeground.g = g;
+    fontForeground.b = b;
+    fontBackground.r = backR;
+    fontBackground.g = backG;
+    fontBackground.b = backB;
+}
+
+// SDL_ttf refuses an empty text, which would show as an error; it is drawn
+// as one blank instead, so empty labels keep their line height.
+SDL_Surface* Graphics::getString(const char* text, bool transparent)
+{
+    const char* shown = (text[0] == '\0') ? " " : text;
+    SDL_Surface* surface = TTF_RenderUTF8_Shaded(fonts[fontSize], shown, fontForeground, fontBackground);
+    if (surface == nullptr) {
+        surface = TTF_RenderUTF8_Shaded(fonts[fontSize], "FONT_ERROR", fontForeground, fontBackground);
+    }
+    if (surface == nullptr) {
+        surface = createSurface(1, 1);
+    }
+    if (transparent) {
+        setTransparent(surface);
+    }
+    return surface;
+}
+
+void Graphics::drawString(const char* text, int x, int y, int alignment, SDL_Surface* dest)
+{
+    SDL_Surface* surface = getString(text, true);
+    if (alignment == ALIGN_CENTRE) {
+        x -= surface->w / 2;
+        y -= surface->h / 2;
+    } else if (alignment == ALIGN_RIGHT) {
+        x -= surface->w;
+    }
+    blit(surface, x, y, dest, false);
+    SDL_FreeSurface(surface);
+}
+
+void Graphics::setMedalMessage(int type, const char* text)
+{
+    if (medalMessage != nullptr) {
+        SDL_FreeSurface(medalMessage);
+        medalMessage = nullptr;
+    }
+    setFontSize(0);
+    if (type >= MEDAL_BRONZE && type <= MEDAL_RUBY) {
+        const SDL_Color& c = MEDAL_COLOURS[type - 1];
+        setFontColour(c.r, c.g, c.b, 0, 0, 0);
+    } else {
+        fontBackground.r = fontBackground.g = fontBackground.b = 0;
+    }
+    char banner[256];
+    if (type == MEDAL_NONE) {
+        snprintf(banner, sizeof(banner), "  %s  ", text);
+    } else {
+        snprintf(banner, sizeof(banner), "  Medal Earned - %s  ", text);
+    }
+    medalMessage = getString(banner, true);
+    medalType = type - 1;
+    medalMessageTimer = MEDAL_BANNER_FRAMES;
+}
+
+void Graphics::drawMedalBanner()
+{
+    if (medalMessage == nullptr) {
+        return;
+    }
+    int w = screen->w;
+    int textWidth = medalMessage->w;
+    int iconWidth = (medalType >= 0) ? MEDAL_ICON_PX : 0;
+    int width = iconWidth + textWidth;
+    drawRect(w - width - BANNER_MARGIN, BANNER_TOP, width - 2, BANNER_HEIGHT, grey, screen);
+    drawRect(w - width - BANNER_MARGIN + 1, BANNER_TOP + 1, width - 4, BANNER_HEIGHT - 2, black, screen);
+    blit(medalMessage, w - textWidth - BANNER_MARGIN, BANNER_TOP + 2, screen, false);
+    if (medalType >= 0 && medalType < MEDAL_ICONS && medalIcons[medalType] != nullptr) {
+        blit(medalIcons[medalType], w - textWidth - BANNER_MARGIN - 16, BANNER_TOP + 2, screen, false);
+    }
+}
+
+void Graphics::clearChatString()
+{
+    chatText[0] = '\0';
+}
+
+void Graphics::addChatString(const char* word)
+{
+    size_t length = strlen(chatText);
+    snprintf(chatText + length, sizeof(chatText) - length, " %s", word);
+}
+
+namespace {
+int nextNumber()
+{
+    const char* word = strtok(nullptr, " ");
+    return (word != nullptr) ? static_cast<int>(strtol(word, nullptr, 10)) : 0;
+}
+}
+
+// "<RGB> r g b" inside the text switches the colour of the words after it.
+void Graphics::drawChatString(SDL_Surface* surface, int y)
+{
+    char words[sizeof(chatText)];
+    memcpy(words, chatText, sizeof(words));
+    int x = CHAT_MARGIN;
+    for (char* word = strtok(words, " "); word != nullptr; word = strtok(nullptr, " ")) {
+        if (strcmp(word, "<RGB>") == 0) {
+            int r = nextNumber();
+            int g = nextNumber();
+            int b = nextNumber();
+            if (r == 0 && g == 0 && b == 0) {
+                printf("drawChatString: <RGB> 0 0 0 would draw invisible text\n");
+                exit(1);
+            }
+            setFontColour(r, g, b, 0, 0, 0);
+            continue;
+        }
+        char text[sizeof(chatText) + 2];
+        snprintf(text, sizeof(text), "%s ", word);
+        SDL_Surface* rendered = getString(text, false);
+        if (x + rendered->w > surface->w - CHAT_MARGIN) {
+            x = CHAT_MARGIN;
+            y += static_cast<int>(rendered->h * CHAT_LINE_SPACING);
+        }
+        blit(rendered, x, y, surface, false);
+        x += rendered->w;
+        SDL_FreeSurface(rendered);
+    }
+}
