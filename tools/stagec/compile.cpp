@@ -1,0 +1,601 @@
+// The keyword lines of a stage source: skill words, the keyword grammar of
+// the game's stage loader, marker positions, and the checks that refuse a
+// stage the game would stumble over.
+#include "source.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace stagec {
+
+namespace {
+
+const size_t NAME_CHARS = 49;      // names of 50 bytes in the game's records
+const size_t MESSAGE_CHARS = 99;   // messages of 100 bytes
+const size_t FILE_CHARS = 59;      // archive entry names
+const size_t ALPHATILES_SKILL_CHARS = 4;  // the game reads the numbers from column 15
+const char* ALL_SKILLS = "EMHX";
+
+struct Token {
+    std::string text;  // without quotes
+    bool quoted = false;
+
+    std::string written() const { return quoted ? "\"" + text + "\"" : text; }
+};
+
+// Argument codes: q quoted name, m quoted message, n name, w file name,
+// i integer, p position (x y), d define, f ACTIVE/INACTIVE style define,
+// l flag names joined by "+", s sprite, e quoted enemy definition; "*" is
+// checked by its own function.
+struct Rule {
+    const char* keyword;
+    const char* args;
+};
+
+const Rule RULES[] = {
+    {"STAGENAME", "q"},       {"PREVIOUSLY_VISITED", ""}, {"TIMELIMIT", "ii"},
+    {"TRAIN", "nppiff"},      {"DOOR", "ndppf"},          {"SWITCH", "qnqmdpf"},
+    {"ITEM", "iqps"},         {"OBSTACLE", "qps"},        {"OBJECTIVE", "mqif"},
+    {"START", "p"},           {"ENEMY", "ep"},            {"MIA", "qpd"},
+    {"REQUIREDMIAS", "i"},    {"LINEDEF", "mnqpiif"},     {"SPAWNPOINT", "npddiif"},
+    {"SPAWNABLE_ENEMY", "e"}, {"TELEPORTER", "nppf"},     {"TRAP", "*"},
+    {"SPRITE", "*"},          {"DEFENEMY", "*"},          {"TILESET", "w"},
+    {"CLIPPING", "iiii"},     {"AMBIENCE", "w"},          {"WATERLEVEL", "i"},
+    {"ALPHATILES", "*"},      {"BACKGROUND", "w"},        {"MUSIC", "w"},
+};
+
+// Keywords whose positions are where an entity stands: they may not lie
+// inside a solid tile.
+const char* STANDING[] = {"START", "ENEMY", "MIA", "ITEM", "OBSTACLE"};
+
+const Rule* findRule(const std::string& keyword) {
+    for (const Rule& r : RULES) {
+        if (keyword == r.keyword) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+bool toInt(const std::string& text, int& value) {
+    char extra = 0;
+    return sscanf(text.c_str(), "%d%c", &value, &extra) == 1;
+}
+
+struct Clip {
+    int left = 0, right = 0, up = 0, down = 0;
+    bool given = false;
+};
+
+// One keyword line being checked, after marker expansion.
+struct Line {
+    int number = 0;
+    std::string skill;
+    std::string keyword;
+    std::vector<Token> args;
+};
+
+class Compiler {
+public:
+    Compiler(Source& source, const Names& names) : src(source), names(names) {}
+    std::string run();
+
+private:
+    Source& src;
+    const Names& names;
+    Clip clip;
+    std::set<std::string> stageSprites;
+    std::set<std::string> stageEnemies;
+    std::set<char> usedMarkers;
+    std::string startSkills;
+    std::vector<std::string> out;
+    bool warnedSprites = false;
+    bool warnedEnemies = false;
+
+    bool tokenize(const SourceLine& line, std::vector<Token>& tokens);
+    bool readSkill(int number, const std::string& skill);
+    void findClipping();
+    void defaultClipping();
+    void compileLine(const SourceLine& line);
+    bool expandMarkers(int number, const std::vector<Token>& in, std::vector<std::vector<Token>>& lines);
+    bool markerCells(int number, char c, std::vector<Cell>*& cells);
+    void checkLine(const Line& line);
+    bool checkArgs(const Line& line, const char* codes, size_t first);
+    bool checkArg(const Line& line, char code, size_t& i);
+    bool checkText(const Line& line, const Token& t, bool quoted, size_t limit);
+    void checkPosition(const Line& line, size_t i);
+    bool checkDefine(const Line& line, const std::string& name);
+    bool checkFlagExpression(const Line& line, const std::string& text);
+    bool checkSprite(const Line& line, const std::string& name);
+    bool checkEnemy(const Line& line, const std::string& name);
+    void checkTrap(const Line& line);
+    void checkSpriteLine(const Line& line);
+    void checkDefEnemy(const Line& line);
+    void checkAlphaTiles(const Line& line);
+    void finish();
+    void err(int number, const std::string& text) { src.error(number, text); }
+};
+
+bool Compiler::tokenize(const SourceLine& line, std::vector<Token>& tokens) {
+    const std::string& s = line.text;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == ' ' || s[i] == '\t') {
+            i++;
+            continue;
+        }
+        Token t;
+        if (s[i] == '"') {
+            size_t close = s.find('"', i + 1);
+            if (close == std::string::npos) {
+                err(line.number, "unterminated quoted text");
+                return false;
+            }
+            t.text = s.substr(i + 1, close - i - 1);
+            t.quoted = true;
+            i = close + 1;
+        } else {
+            size_t end = s.find_first_of(" \t", i);
+            end = end == std::string::npos ? s.size() : end;
+            t.text = s.substr(i, end - i);
+            i = end;
+        }
+        tokens.push_back(t);
+    }
+    return true;
+}
+
+bool Compiler::readSkill(int number, const std::string& skill) {
+    bool ok = !skill.empty();
+    for (char c : skill) {
+        ok = ok && strchr(ALL_SKILLS, c) != nullptr;
+    }
+    if (!ok) {
+        err(number, "unknown skill word '" + skill + "' (letters E, M, H, X)");
+    }
+    return ok;
+}
+
+// The first CLIPPING line decides the limits that objects are checked against.
+void Compiler::findClipping() {
+    for (const SourceLine& line : src.keywordLines) {
+        int l, r, u, d;
+        char skill[16], keyword[16];
+        if (sscanf(line.text.c_str(), "%15s %15s %d %d %d %d", skill, keyword, &l, &r, &u, &d) == 6 &&
+            strcmp(keyword, "CLIPPING") == 0) {
+            clip = Clip{l, r, u, d, true};
+            return;
+        }
+    }
+    defaultClipping();
+}
+
+// Without a CLIPPING line the camera is kept on the drawn layout.
+void Compiler::defaultClipping() {
+    const TileGrid& g = src.grid;
+    clip.left = g.left * TILE_PX;
+    clip.up = g.top * TILE_PX;
+    clip.right = std::max(clip.left, (g.left + g.width) * TILE_PX - VIEW_W_PX);
+    clip.down = std::max(clip.up, (g.top + g.height) * TILE_PX - VIEW_H_PX);
+}
+
+bool Compiler::markerCells(int number, char c, std::vector<Cell>*& cells) {
+    auto it = src.markers.find(c);
+    if (it == src.markers.end()) {
+        err(number, std::string("marker '") + c + "' is not in the layout");
+        return false;
+    }
+    usedMarkers.insert(c);
+    cells = &it->second;
+    return true;
+}
+
+// "@c" and "@c:dx,dy" become "x y" of the marker's cell (once per
+// occurrence: a line naming a repeated marker is written once for each);
+// "[c]" becomes "x y width height" of the box around all its cells.
+bool Compiler::expandMarkers(int number, const std::vector<Token>& in, std::vector<std::vector<Token>>& lines) {
+    char repeated = 0;
+    size_t copies = 1;
+    for (const Token& t : in) {
+        std::vector<Cell>* cells = nullptr;
+        bool point = !t.quoted && t.text.size() >= 2 && t.text[0] == '@' && (t.text.size() == 2 || t.text[2] == ':');
+        if (point && !markerCells(number, t.text[1], cells)) {
+            return false;
+        }
+        if (point && cells->size() > 1) {
+            if (repeated != 0 && repeated != t.text[1]) {
+                err(number, "two repeated markers on one line");
+                return false;
+            }
+            repeated = t.text[1];
+            copies = cells->size();
+        }
+    }
+    for (size_t k = 0; k < copies; k++) {
+        std::vector<Token> line;
+        for (const Token& t : in) {
+            std::vector<Cell>* cells = nullptr;
+            bool point = !t.quoted && t.text.size() >= 2 && t.text[0] == '@' &&
+                         (t.text.size() == 2 || t.text[2] == ':');
+            bool box = !t.quoted && t.text.size() == 3 && t.text[0] == '[' && t.text[2] == ']';
+            if (!point && !box) {
+                line.push_back(t);
+                continue;
+            }
+            if (!markerCells(number, t.text[1], cells)) {
+                return false;
+            }
+            int dx = 0, dy = 0;
+            if (point && t.text.size() > 2 && sscanf(t.text.c_str() + 3, "%d,%d", &dx, &dy) != 2) {
+                err(number, "bad marker '" + t.text + "' (@c, @c:dx,dy or [c])");
+                return false;
+            }
+            int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+            const std::vector<Cell>& cs = *cells;
+            for (size_t j = 0; j < cs.size(); j++) {
+                if (box || j == (t.text[1] == repeated ? k : 0)) {
+                    minX = std::min(minX, cs[j].x);
+                    minY = std::min(minY, cs[j].y);
+                    maxX = std::max(maxX, cs[j].x);
+                    maxY = std::max(maxY, cs[j].y);
+                }
+            }
+            line.push_back(Token{std::to_string(minX * TILE_PX + dx), false});
+            line.push_back(Token{std::to_string(minY * TILE_PX + dy), false});
+            if (box) {
+                line.push_back(Token{std::to_string((maxX - minX + 1) * TILE_PX), false});
+                line.push_back(Token{std::to_string((maxY - minY + 1) * TILE_PX), false});
+            }
+        }
+        lines.push_back(line);
+    }
+    return true;
+}
+
+void Compiler::compileLine(const SourceLine& source) {
+    std::vector<Token> tokens;
+    if (!tokenize(source, tokens) || tokens.empty()) {
+        return;
+    }
+    if (tokens.size() < 2 || tokens[0].quoted || tokens[1].quoted) {
+        err(source.number, "expected a skill word and a keyword");
+        return;
+    }
+    if (!readSkill(source.number, tokens[0].text)) {
+        return;
+    }
+    if (findRule(tokens[1].text) == nullptr) {
+        err(source.number, "unknown keyword '" + tokens[1].text + "'");
+        return;
+    }
+    std::vector<std::vector<Token>> lines;
+    if (!expandMarkers(source.number, tokens, lines)) {
+        return;
+    }
+    for (const std::vector<Token>& t : lines) {
+        Line line{source.number, t[0].text, t[1].text, std::vector<Token>(t.begin() + 2, t.end())};
+        checkLine(line);
+        std::string text = line.skill + " " + line.keyword;
+        for (const Token& a : line.args) {
+            text += " " + a.written();
+        }
+        out.push_back(text);
+    }
+}
+
+void Compiler::checkLine(const Line& line) {
+    const Rule* rule = findRule(line.keyword);
+    if (line.keyword == "START") {
+        startSkills += line.skill;
+    }
+    if (line.keyword == "TRAP") {
+        checkTrap(line);
+    } else if (line.keyword == "SPRITE") {
+        checkSpriteLine(line);
+    } else if (line.keyword == "DEFENEMY") {
+        checkDefEnemy(line);
+    } else if (line.keyword == "ALPHATILES") {
+        checkAlphaTiles(line);
+    } else {
+        checkArgs(line, rule->args, 0);
+    }
+}
+
+bool Compiler::checkArgs(const Line& line, const char* codes, size_t first) {
+    size_t i = first;
+    for (const char* c = codes; *c != 0; c++) {
+        if (!checkArg(line, *c, i)) {
+            return false;
+        }
+    }
+    if (i != line.args.size()) {
+        char text[120];
+        snprintf(text, sizeof text, "%s takes %zu values, found %zu", line.keyword.c_str(), i, line.args.size());
+        err(line.number, text);
+        return false;
+    }
+    return true;
+}
+
+bool Compiler::checkArg(const Line& line, char code, size_t& i) {
+    size_t need = code == 'p' ? 2 : 1;
+    if (i + need > line.args.size()) {
+        err(line.number, line.keyword + " has too few values");
+        return false;
+    }
+    const Token& t = line.args[i];
+    int value = 0;
+    bool ok = true;
+    switch (code) {
+    case 'q': ok = checkText(line, t, true, NAME_CHARS); break;
+    case 'm': ok = checkText(line, t, true, MESSAGE_CHARS); break;
+    case 'n': ok = checkText(line, t, false, NAME_CHARS); break;
+    case 'w': ok = checkText(line, t, false, FILE_CHARS); break;
+    case 'd':
+    case 'f': ok = checkText(line, t, false, NAME_CHARS) && checkDefine(line, t.text); break;
+    case 's': ok = checkText(line, t, false, NAME_CHARS) && checkSprite(line, t.text); break;
+    case 'e': ok = checkText(line, t, true, NAME_CHARS) && checkEnemy(line, t.text); break;
+    case 'l': ok = checkFlagExpression(line, t.text); break;
+    case 'p': checkPosition(line, i); break;
+    default:
+        ok = !t.quoted && toInt(t.text, value);
+        if (!ok) {
+            err(line.number, line.keyword + ": expected a number, found '" + t.written() + "'");
+        }
+    }
+    i += need;
+    return ok;
+}
+
+bool Compiler::checkText(const Line& line, const Token& t, bool quoted, size_t limit) {
+    if (t.quoted != quoted) {
+        err(line.number, line.keyword + ": '" + t.text + (quoted ? "' must be quoted" : "' must not be quoted"));
+        return false;
+    }
+    if (t.text.empty() || t.text.size() > limit) {
+        char text[200];
+        snprintf(text, sizeof text, "%s: '%.60s' must have 1 to %zu characters", line.keyword.c_str(),
+                 t.text.c_str(), limit);
+        err(line.number, text);
+        return false;
+    }
+    return true;
+}
+
+void Compiler::checkPosition(const Line& line, size_t i) {
+    int x = 0, y = 0;
+    if (!toInt(line.args[i].text, x) || !toInt(line.args[i + 1].text, y)) {
+        err(line.number, line.keyword + ": expected a position, found '" + line.args[i].written() + "'");
+        return;
+    }
+    if (x < clip.left || x >= clip.right + VIEW_W_PX || y < clip.up || y >= clip.down + VIEW_H_PX) {
+        char text[200];
+        snprintf(text, sizeof text, "%s at %d,%d lies outside the clipping limits (x %d-%d, y %d-%d)",
+                 line.keyword.c_str(), x, y, clip.left, clip.right + VIEW_W_PX - 1, clip.up,
+                 clip.down + VIEW_H_PX - 1);
+        err(line.number, text);
+        return;
+    }
+    for (const char* k : STANDING) {
+        if (line.keyword == k && src.grid.solid(x / TILE_PX, y / TILE_PX)) {
+            char text[120];
+            snprintf(text, sizeof text, "%s at %d,%d is inside a solid tile", line.keyword.c_str(), x, y);
+            err(line.number, text);
+        }
+    }
+}
+
+bool Compiler::checkDefine(const Line& line, const std::string& name) {
+    if (names.defines.count(name) == 0) {
+        err(line.number, line.keyword + ": unknown define name '" + name + "'");
+        return false;
+    }
+    return true;
+}
+
+// "0", or define names joined by "+" without blanks.
+bool Compiler::checkFlagExpression(const Line& line, const std::string& text) {
+    if (text == "0") {
+        return true;
+    }
+    size_t start = 0;
+    bool ok = true;
+    while (start <= text.size()) {
+        size_t plus = text.find('+', start);
+        plus = plus == std::string::npos ? text.size() : plus;
+        std::string name = text.substr(start, plus - start);
+        ok = (name.empty() ? (err(line.number, "empty name in flags '" + text + "'"), false)
+                           : checkDefine(line, name)) && ok;
+        start = plus + 1;
+    }
+    return ok;
+}
+
+bool Compiler::checkSprite(const Line& line, const std::string& name) {
+    if (stageSprites.count(name) != 0) {
+        return true;
+    }
+    if (!names.haveSprites) {
+        if (!warnedSprites) {
+            src.warning(line.number, "no sprite list: sprite names are not checked");
+            warnedSprites = true;
+        }
+        return true;
+    }
+    if (names.sprites.count(name) == 0) {
+        err(line.number, line.keyword + ": unknown sprite name '" + name + "'");
+        return false;
+    }
+    return true;
+}
+
+bool Compiler::checkEnemy(const Line& line, const std::string& name) {
+    if (stageEnemies.count(name) != 0) {
+        return true;
+    }
+    if (!names.haveEnemies) {
+        if (!warnedEnemies) {
+            src.warning(line.number, "no enemy definitions: enemy names are not checked");
+            warnedEnemies = true;
+        }
+        return true;
+    }
+    if (names.enemies.count(name) == 0) {
+        err(line.number, line.keyword + ": unknown enemy definition '" + name + "'");
+        return false;
+    }
+    return true;
+}
+
+// TRAP name kind damage speed startX startY endX endY onTime offTime sprite
+// active. A trap stands at its end point; a swinging ball hangs from its
+// start point and a crusher travels between both.
+void Compiler::checkTrap(const Line& line) {
+    const char* codes = "ndiiiiiiiisf";
+    if (!checkArgs(line, codes, 0)) {
+        return;
+    }
+    int kind = atoi(names.defines.at(line.args[1].text).c_str());
+    const int SWING = 2, CRUSHER = 0;
+    Line point = line;
+    if (kind == SWING || kind == CRUSHER) {
+        point.args = {line.args[4], line.args[5]};
+        checkPosition(point, 0);
+    }
+    if (kind != SWING) {
+        point.args = {line.args[6], line.args[7]};
+        checkPosition(point, 0);
+    }
+}
+
+// SPRITE name hue saturation value, then up to eight picture and time pairs.
+void Compiler::checkSpriteLine(const Line& line) {
+    int value = 0;
+    bool ok = line.args.size() >= 6 && checkText(line, line.args[0], false, NAME_CHARS);
+    for (size_t i = 1; ok && i < 4; i++) {
+        ok = toInt(line.args[i].text, value);
+    }
+    if (!ok) {
+        err(line.number, "SPRITE needs a name, three colour shifts and its pictures");
+        return;
+    }
+    stageSprites.insert(line.args[0].text);
+}
+
+// DEFENEMY "name" right left hurt "weapon" health value flags
+void Compiler::checkDefEnemy(const Line& line) {
+    if (checkArgs(line, "qsssqiil", 0)) {
+        stageEnemies.insert(line.args[0].text);
+    }
+}
+
+void Compiler::checkAlphaTiles(const Line& line) {
+    int value = 0;
+    bool ok = !line.args.empty() && line.args.back().text == "-1";
+    for (const Token& t : line.args) {
+        ok = ok && toInt(t.text, value) && value >= -1 && value <= 255;
+    }
+    if (!ok) {
+        err(line.number, "ALPHATILES needs tile numbers ending with -1");
+    } else if (line.skill.size() != ALPHATILES_SKILL_CHARS) {
+        err(line.number, "ALPHATILES needs a skill word of four letters (the game reads its numbers from column 15)");
+    }
+}
+
+void Compiler::finish() {
+    for (const char* s = ALL_SKILLS; *s != 0; s++) {
+        if (startSkills.find(*s) == std::string::npos) {
+            err(0, std::string("no START for skill ") + *s);
+            break;
+        }
+    }
+    for (const auto& m : src.markers) {
+        if (usedMarkers.count(m.first) == 0) {
+            src.warning(src.layoutLines.empty() ? 0 : src.layoutLines[0],
+                        std::string("marker '") + m.first + "' is not used by any line");
+        }
+    }
+}
+
+std::string Compiler::run() {
+    findClipping();
+    if (!clip.given) {
+        char text[80];
+        snprintf(text, sizeof text, "EMHX CLIPPING %d %d %d %d", clip.left, clip.right, clip.up, clip.down);
+        out.push_back(text);
+    }
+    for (const SourceLine& line : src.keywordLines) {
+        std::vector<Token> tokens;
+        std::string first = line.text.substr(line.text.find_first_not_of(" \t"));
+        if (first.compare(0, 5, "@EOF@") == 0) {
+            break;
+        }
+        if (first.find("//") < first.find_first_of(" \t")) {
+            continue;  // a commented-out skill word
+        }
+        compileLine(line);
+    }
+    finish();
+    std::string text;
+    for (const std::string& l : out) {
+        text += l + "\n";
+    }
+    return text + "@EOF@\n";
+}
+
+}  // namespace
+
+bool Result::ok() const {
+    for (const Message& m : messages) {
+        if (m.error) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The TILESET line chooses the default legend, so it is read first.
+std::string findTileset(const Source& src) {
+    for (const SourceLine& line : src.keywordLines) {
+        char skill[16], keyword[16], folder[64];
+        if (sscanf(line.text.c_str(), "%15s %15s %63s", skill, keyword, folder) == 3 &&
+            strcmp(keyword, "TILESET") == 0) {
+            return folder;
+        }
+    }
+    return "";
+}
+
+Result compileStage(const std::string& text, const Names& names) {
+    Source src;
+    Result result;
+    src.parse(text);
+    src.baseLegend = defaultLegend(findTileset(src));
+    if (src.messages.empty()) {
+        src.buildGrid();
+    }
+    std::string lines;
+    if (src.messages.empty()) {
+        Compiler compiler(src, names);
+        lines = compiler.run();
+    }
+    result.messages = src.messages;
+    if (result.ok()) {
+        result.output = src.tileRows() + lines;
+    }
+    return result;
+}
+
+std::string formatMessages(const std::string& file, const Result& result) {
+    std::string text;
+    for (const Message& m : result.messages) {
+        char line[600];
+        snprintf(line, sizeof line, "%s:%d: %s: %s\n", file.c_str(), m.line, m.error ? "error" : "warning",
+                 m.text.c_str());
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace stagec

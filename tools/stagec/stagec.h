@@ -1,0 +1,65 @@
+#pragma once
+// The stage compiler: turns a readable stage source (a legend, an ASCII
+// layout and keyword lines with position markers) into the stage file the
+// game loads: 300 rows of 400 tile numbers, then the keyword lines.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace stagec {
+
+const int MAP_COLUMNS = 400;
+const int MAP_ROWS = 300;
+const int TILE_PX = 32;
+const int VIEW_W_PX = 640;
+const int VIEW_H_PX = 480;
+
+// The names a stage may use, read from the data files of the build.
+struct Names {
+    std::map<std::string, std::string> defines;  // name -> value text
+    std::set<std::string> sprites;
+    std::set<std::string> enemies;
+    bool haveSprites = false;
+    bool haveEnemies = false;
+};
+
+// Reads "data/defines.h" the way the game does (first line and lines with
+// a comment opener skipped). False when the file cannot be read.
+bool loadDefineFile(const std::string& path, Names& names);
+// Reads sprite names from a sprite list ("data/mainSprites").
+bool loadSpriteList(const std::string& path, Names& names);
+// Reads enemy definition names from "data/defEnemies".
+bool loadEnemyList(const std::string& path, Names& names);
+
+// How the characters of a layout become tiles.
+enum class CellKind { Air, Fixed, Auto, Water, Slime, Lava, Marker };
+
+struct LegendEntry {
+    CellKind kind = CellKind::Air;
+    int tile = 0;  // fixed tile, or the first of the twenty edge tiles
+};
+
+// A tileset's default legend: one table per tileset folder.
+std::map<char, LegendEntry> defaultLegend(const std::string& tileset);
+
+// One problem found in a source; `line` 0 means the file as a whole.
+struct Message {
+    int line = 0;
+    bool error = true;
+    std::string text;
+};
+
+struct Result {
+    std::vector<Message> messages;
+    std::string output;  // the stage file; empty when there were errors
+    bool ok() const;
+};
+
+Result compileStage(const std::string& text, const Names& names);
+
+// "file:line: error: text" lines for a result.
+std::string formatMessages(const std::string& file, const Result& result);
+
+}  // namespace stagec
