@@ -80,11 +80,14 @@ int toSigned16(float s) {
   return (int)std::max(-32768L, std::min(32767L, v));
 }
 
-bool noteError(const Song &song, const Cell &cell, std::string &error) {
+bool noteError(const Song &song, const Pattern &pat, const Cell &cell, std::string &error) {
   const Instrument &inst = song.instruments[cell.instrument - 1];
-  char text[160];
-  std::snprintf(text, sizeof text, "note %d is out of range for instrument %s (base %d)",
-                cell.note, inst.name.c_str(), inst.base);
+  int index = (int)(&cell - pat.cells.data());
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "pattern %s row %d channel %d: note %d is out of range for %s (base %d)",
+                pat.name.c_str(), index / song.channels, index % song.channels + 1, cell.note,
+                inst.name.c_str(), inst.base);
   error = text;
   return false;
 }
@@ -115,12 +118,13 @@ void writeModSampleHeader(Bytes &b, const Instrument *inst) {
   b.be16(looped ? inst->loopLength / 2 : 1);
 }
 
-bool modCell(const Song &song, const Cell &cell, unsigned char out[4], std::string &error) {
+bool modCell(const Song &song, const Pattern &pat, const Cell &cell, unsigned char out[4],
+             std::string &error) {
   int period = 0, effect = 0, param = 0;
   if (cell.note >= 0) {
     int index = MOD_REF_INDEX + cell.note - song.instruments[cell.instrument - 1].base;
     if (index < 0 || index >= MOD_NOTES) {
-      return noteError(song, cell, error);
+      return noteError(song, pat, cell, error);
     }
     period = MOD_PERIODS[index];
   }
@@ -188,7 +192,7 @@ bool writeMod(const Song &song, std::vector<unsigned char> &out, std::string &er
   for (int p = 0; p < patterns; p++) {
     for (const Cell &cell : song.patterns[p].cells) {
       unsigned char bytes[4];
-      if (!modCell(song, cell, bytes, error)) {
+      if (!modCell(song, song.patterns[p], cell, bytes, error)) {
         return false;
       }
       out.insert(out.end(), bytes, bytes + 4);
@@ -219,7 +223,7 @@ void writeXmPattern(Bytes &b, const Song &song, const Pattern &pat, std::string 
     if (cell.note >= 0) {
       note = XM_REF_NOTE + cell.note - song.instruments[cell.instrument - 1].base;
       if (note < 1 || note > 96) {
-        ok = noteError(song, cell, error);
+        ok = noteError(song, pat, cell, error);
       }
     } else if (cell.note == NOTE_OFF) {
       note = XM_NOTE_OFF;
@@ -343,7 +347,7 @@ bool writeS3mPattern(Bytes &b, const Song &song, const Pattern &pat, std::string
       if (cell.note >= 0) {
         int n = S3M_REF_NOTE + cell.note - song.instruments[cell.instrument - 1].base;
         if (n < 0 || n >= 96) {
-          return noteError(song, cell, error);
+          return noteError(song, pat, cell, error);
         }
         b.u8(((n / 12) << 4) | (n % 12));
         b.u8(cell.instrument);
