@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "resources/mathfuncs.h"
+
+Game game;
+
 Game::Game()
 {
     memset(static_cast<void*>(this), 0, sizeof(Game));
@@ -52,16 +56,164 @@ void Game::setStageName(const char* name)
     snprintf(stageName, sizeof(stageName), "%s", name);
 }
 
+namespace {
+const int CONTINUES_PER_CHECKPOINT = 3;
+const int COMBO_FRAMES = 25;
+const int COMBO_MAX = 99;
+const int WEAPONS = 5;
+// Frames until each mission status takes effect.
+const int STATUS_FRAMES[] = {0, 62, 155, 310, 62, 124, 496, 310, 62};
+}
+
 void Game::setRespawnPoint(float x, float y)
 {
     respawnX = static_cast<int32_t>(x);
     respawnY = static_cast<int32_t>(y);
 }
 
-// Continuing after a death starts again from the last checkpoint.
+void Game::getRespawnPoint(float& x, float& y) const
+{
+    x = respawnX;
+    y = respawnY;
+}
+
 void Game::reachCheckpoint()
 {
-    continuesLeft = 3;
+    continuesLeft = CONTINUES_PER_CHECKPOINT;
     checkpointX = respawnX;
     checkpointY = respawnY;
+}
+
+void Game::useContinue()
+{
+    continuesLeft--;
+    respawnX = checkpointX;
+    respawnY = checkpointY;
+    continuesUsed++;
+}
+
+void Game::tickMissionClock()
+{
+    missionSeconds++;
+    if (missionSeconds == 60) {
+        missionSeconds = 0;
+        missionMinutes++;
+    }
+    if (missionMinutes == 60) {
+        missionMinutes = 0;
+        missionHours++;
+    }
+}
+
+void Game::addCombo()
+{
+    if (comboTimer == 0) {
+        currentCombo = 0;
+    }
+    int combo = currentCombo + 1;
+    int best = bestCombo > combo ? bestCombo : combo;
+    limitInt(combo, 0, COMBO_MAX);
+    limitInt(best, 0, COMBO_MAX);
+    currentCombo = static_cast<signed char>(combo);
+    bestCombo = static_cast<signed char>(best);
+    comboTimer = COMBO_FRAMES;
+}
+
+static int weaponIndex(signed char weapon)
+{
+    return (weapon >= 0 && weapon < WEAPONS) ? weapon : 0;
+}
+
+void Game::countShot()
+{
+    ammoUsed[weaponIndex(selectedWeapon)]++;
+}
+
+void Game::countHit()
+{
+    hits[weaponIndex(selectedWeapon)]++;
+}
+
+// A running timer is not restarted, so a later status cannot postpone an
+// earlier one; only dying without a continue always starts its own count.
+void Game::setMissionStatus(int status)
+{
+    missionStatus = status;
+    if (statusTimer == 0 || status == MISSION_DEADNOCONTINUE) {
+        if (status >= 0 && status <= MISSION_RESTART) {
+            statusTimer = STATUS_FRAMES[status];
+        }
+    }
+}
+
+void Game::clearMissionStatus()
+{
+    missionStatus = MISSION_PLAYING;
+    statusTimer = 0;
+}
+
+void Game::endMission()
+{
+    totalEnemiesDefeated += missionEnemiesDefeated;
+    totalItemsCollected += missionItemsCollected;
+    totalSeconds += missionSeconds;
+    totalMinutes += missionMinutes + totalSeconds / 60;
+    totalSeconds %= 60;
+    totalHours += missionHours + totalMinutes / 60;
+    totalMinutes %= 60;
+    missionEnemiesDefeated = missionItemsCollected = 0;
+    missionHours = missionMinutes = missionSeconds = 0;
+}
+
+void Game::addScore(int points)
+{
+    score += points;
+}
+
+int Game::getWeaponAccuracy(int weapon) const
+{
+    if (hits[weapon] == 0) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<double>(hits[weapon]) / ammoUsed[weapon] * 100);
+}
+
+unsigned int Game::getTotalAmmoUsed() const
+{
+    unsigned int total = 0;
+    for (uint32_t shots : ammoUsed) {
+        total += shots;
+    }
+    return total;
+}
+
+int Game::getTotalAccuracy() const
+{
+    unsigned int totalHits = 0;
+    for (uint32_t hit : hits) {
+        totalHits += hit;
+    }
+    if (totalHits == 0) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<double>(totalHits) / getTotalAmmoUsed() * 100);
+}
+
+int Game::getMostUsedWeapon() const
+{
+    int most = 0;
+    for (int i = 1; i < WEAPONS; i++) {
+        if (ammoUsed[i] > ammoUsed[most]) {
+            most = i;
+        }
+    }
+    return most;
+}
+
+int Game::getAverageContinueUsage() const
+{
+    if (continuesUsed == 0 || missionsStarted == 0) {
+        return 0;
+    }
+    return continuesUsed / missionsStarted;
 }

@@ -79,8 +79,27 @@ struct Game {
     void setStageFile(const char* path);
     void setStageName(const char* name);
     void setRespawnPoint(float x, float y);
+    void getRespawnPoint(float& x, float& y) const;
     void reachCheckpoint();
+    void useContinue();
+    void tickMissionClock();
+    void addCombo();
+    void countShot();
+    void countHit();
+    void setMissionStatus(int status);
+    void clearMissionStatus();
+    void endMission();
+    void addScore(int points);
+
+    // statistics for the screens
+    int getWeaponAccuracy(int weapon) const;
+    unsigned int getTotalAmmoUsed() const;
+    int getTotalAccuracy() const;
+    int getMostUsedWeapon() const;
+    int getAverageContinueUsage() const;
 };
+
+extern Game game;
 
 static_assert(sizeof(Game) == 296, "the save file holds the Game record byte for byte");
 static_assert(offsetof(Game, gore) == 108, "Game layout");

@@ -2,4 +2,3 @@
 
 Engine engine;
 Config config;
-Game game;

@@ -8,4 +8,3 @@
 
 extern Engine engine;
 extern Config config;
-extern Game game;
