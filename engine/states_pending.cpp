@@ -51,8 +51,3 @@ void doEasyEnding()
 void doStageStart()
 {
 }
-
-// hole: no resource loader yet.
-void loadResources()
-{
-}

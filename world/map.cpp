@@ -9,6 +9,7 @@
 #include "entities/effects.h"
 #include "entities/entity.h"
 #include "entities/movement.h"
+#include "graphics/sprite.h"
 #include "resources/mathfuncs.h"
 
 Map map;
@@ -414,4 +415,48 @@ void Map::raiseWater()
         getTile(column, row) == TILE_WATER && player.environment == ENV_AIR) {
         checkEnvironment(&player, TILE_WATER);
     }
+}
+
+// -1 for a trap time means a random one.
+static int trapTime(int frames)
+{
+    return (frames == -1) ? rrand(10, 60) : frames;
+}
+
+void Map::addTrap(const char* trapName, int type, int damage, int speed, int startX, int startY, int endX,
+                  int endY, int onTime, int offTime, Sprite* sprite, bool active)
+{
+    Trap* trap = new Trap();
+    copyText(trap->name, sizeof(trap->name), trapName);
+    trap->type = static_cast<unsigned char>(type);
+    trap->damage = static_cast<unsigned char>(damage);
+    trap->speed = static_cast<float>(speed);
+    trap->startX = startX;
+    trap->startY = startY;
+    trap->endX = endX;
+    trap->endY = endY;
+    trap->sprite = sprite;
+    trap->phase = 3;
+    trap->active = active;
+    trap->x = static_cast<float>(endX);
+    trap->y = static_cast<float>(endY);
+    if (type == TRAP_SWING) {
+        trap->x = static_cast<float>(startX);
+        trap->y = static_cast<float>(startY);
+        trap->speed = static_cast<float>(rrand(-2, 2));
+        trap->swingAccel = 0.05f;
+        trap->swingAngle = static_cast<float>(rrand(0, 45));
+    }
+    trap->onTime = static_cast<unsigned char>(trapTime(onTime));
+    trap->offTime = static_cast<unsigned char>(trapTime(offTime));
+    trap->timer = trap->onTime;
+    if (type == TRAP_BARRIER) {
+        trap->phase = 0;
+        trap->timer = (trap->onTime == 0) ? 1 : trap->onTime;
+    }
+    if (sprite != nullptr && sprite->image[0] != nullptr) {
+        trap->width = sprite->image[0]->w;
+        trap->height = sprite->image[0]->h;
+    }
+    traps.add(trap);
 }

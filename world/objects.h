@@ -72,6 +72,16 @@ struct Objective : GameObject {
     unsigned char completed = 0;
 };
 
+// Trap kinds.
+enum {
+    TRAP_CRUSHER,
+    TRAP_MINE,
+    TRAP_SWING,
+    TRAP_HAZARD,
+    TRAP_BARRIER,
+    TRAP_FLAMEJET
+};
+
 struct Trap : GameObject {
     char name[OBJECT_NAME_SIZE] = {};
     unsigned char active = 0;

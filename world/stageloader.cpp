@@ -1,0 +1,538 @@
+// The stage file: 300 rows of 400 tile numbers, then keyword lines that
+// name the stage, load its look and sound and place every object in it.
+#include "world/stageloader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "campaign/gamedata.h"
+#include "engine/globals.h"
+#include "entities/entity.h"
+#include "graphics/audio.h"
+#include "graphics/graphics.h"
+#include "resources/loader.h"
+#include "world/map.h"
+#include "world/pending.h"
+
+namespace {
+const int NAME_FIELD = 50;
+const int MESSAGE_FIELD = 100;
+const int LINE_FIELD = 1024;
+const int KEYWORD_FIELD = 64;
+const int FIRST_COLLECTABLE_ITEM = 100;
+const int STAGE_ITEM_LIFE = 60;
+const int STAGE_ITEM_VALUE = 1;
+const int STORED_WATER_LEVEL_ROW = 281;
+const int EASY_WATER_LEVEL_ROW = 222;
+// where the tile numbers of an ALPHATILES line start after "EMHX ALPHATILES "
+const size_t ALPHATILES_COLUMN = 15;
+const int ALPHA_TILE_ALPHA = 130;
+const char AQUA_ENEMY[] = "Aqua Zorp";
+}
+
+// Stage-file define names become numbers; flags are true when non-zero.
+static int define(const char* name)
+{
+    return engine.getValueOfDefine(name);
+}
+
+static bool flag(const char* name)
+{
+    return engine.getValueOfDefine(name) != 0;
+}
+
+static void badLine(const char* keyword, const char* line)
+{
+    printf("Warning: %s line not understood, skipped: %s\n", keyword, line);
+}
+
+bool lineApplies(const char* skillWord, int skill)
+{
+    if (strstr(skillWord, "//") != nullptr) {
+        return false;
+    }
+    if (skill == SKILL_TRAINING) {
+        return true;
+    }
+    const char* letters[] = {"E", "M", "H", "X"};
+    if (skill == SKILL_EXTREME && strchr(skillWord, 'H') != nullptr) {
+        return true;
+    }
+    return skill >= SKILL_EASY && skill <= SKILL_EXTREME && strstr(skillWord, letters[skill]) != nullptr;
+}
+
+static void readStageName(const char* line, bool)
+{
+    char name[MAP_NAME_SIZE] = {};
+    if (sscanf(line, "%*s %*s %*c %254[^\"] %*c", name) != 1) {
+        badLine("STAGENAME", line);
+        return;
+    }
+    map.setName(name);
+    game.setStageName(name);
+}
+
+static void readTimeLimit(const char* line, bool)
+{
+    if (sscanf(line, "%*s %*s %d %d", &map.remainingMinutes, &map.remainingSeconds) != 2) {
+        badLine("TIMELIMIT", line);
+    }
+}
+
+static void readTrain(const char* line, bool)
+{
+    char name[NAME_FIELD], fromStart[NAME_FIELD], active[NAME_FIELD];
+    int sx, sy, ex, ey, pause;
+    if (sscanf(line, "%*s %*s %49s %d %d %d %d %d %49s %49s", name, &sx, &sy, &ex, &ey, &pause, fromStart,
+               active) != 8) {
+        badLine("TRAIN", line);
+        return;
+    }
+    map.addTrain(name, sx, sy, ex, ey, pause, flag(fromStart), flag(active));
+}
+
+static void readDoor(const char* line, bool)
+{
+    char name[NAME_FIELD], kind[NAME_FIELD], active[NAME_FIELD];
+    int sx, sy, ex, ey;
+    if (sscanf(line, "%*s %*s %49s %49s %d %d %d %d %49s", name, kind, &sx, &sy, &ex, &ey, active) != 7) {
+        badLine("DOOR", line);
+        return;
+    }
+    map.addDoor(name, define(kind), sx, sy, ex, ey, flag(active));
+}
+
+static void readSwitch(const char* line, bool)
+{
+    char name[NAME_FIELD], link[NAME_FIELD], required[NAME_FIELD], message[MESSAGE_FIELD];
+    char kind[NAME_FIELD], active[NAME_FIELD];
+    int x, y;
+    if (sscanf(line, "%*s %*s %*c %49[^\"] %*c %49s %*c %49[^\"] %*c %*c %99[^\"] %*c %49s %d %d %49s", name,
+               link, required, message, kind, &x, &y, active) != 8) {
+        badLine("SWITCH", line);
+        return;
+    }
+    map.addSwitch(name, link, required, message, define(kind), x, y, flag(active));
+}
+
+static void readItem(const char* line, bool)
+{
+    char name[NAME_FIELD], sprite[NAME_FIELD];
+    int kind, x, y;
+    if (sscanf(line, "%*s %*s %d %*c %49[^\"] %*c %d %d %49s", &kind, name, &x, &y, sprite) != 5) {
+        badLine("ITEM", line);
+        return;
+    }
+    addItem(kind, name, x, y, sprite, STAGE_ITEM_LIFE, STAGE_ITEM_VALUE, 0, false);
+    if (kind >= FIRST_COLLECTABLE_ITEM) {
+        map.totalItems++;
+    }
+}
+
+static void readObstacle(const char* line, bool)
+{
+    char name[NAME_FIELD], sprite[NAME_FIELD];
+    int x, y;
+    if (sscanf(line, "%*s %*s %*c %49[^\"] %*c %d %d %49s", name, &x, &y, sprite) != 4) {
+        badLine("OBSTACLE", line);
+        return;
+    }
+    addObstacle(name, x, y, sprite);
+}
+
+static void readObjective(const char* line, bool)
+{
+    char description[MESSAGE_FIELD], target[NAME_FIELD], required[NAME_FIELD];
+    int targetValue;
+    if (sscanf(line, "%*s %*s %*c %99[^\"] %*c %*c %49[^\"] %*c %d %49s", description, target, &targetValue,
+               required) != 4) {
+        badLine("OBJECTIVE", line);
+        return;
+    }
+    map.addObjective(description, target, targetValue, flag(required));
+}
+
+static void readStart(const char* line, bool)
+{
+    int x, y;
+    if (sscanf(line, "%*s %*s %d %d", &x, &y) != 2) {
+        badLine("START", line);
+        return;
+    }
+    player.setPosition(static_cast<float>(x), static_cast<float>(y));
+    game.setRespawnPoint(static_cast<float>(x), static_cast<float>(y));
+    game.reachCheckpoint();
+}
+
+// On easy, a stage with rising water fills with Aqua Zorps instead.
+static void readEnemy(const char* line, bool)
+{
+    char name[NAME_FIELD];
+    int x, y;
+    if (sscanf(line, "%*s %*s %*c %49[^\"] %*c %d %d", name, &x, &y) != 3) {
+        badLine("ENEMY", line);
+        return;
+    }
+    if (game.skill == SKILL_EASY && map.waterLevel != -1) {
+        snprintf(name, sizeof(name), "%s", AQUA_ENEMY);
+    }
+    createEnemy(name, x, y, 0);
+}
+
+static void readMIA(const char* line, bool)
+{
+    char name[NAME_FIELD], kind[NAME_FIELD];
+    int x, y;
+    if (sscanf(line, "%*s %*s %*c %49[^\"] %*c %d %d %49s", name, &x, &y, kind) != 4) {
+        badLine("MIA", line);
+        return;
+    }
+    addMIA(name, x, y, define(kind));
+    map.totalMIAs++;
+}
+
+static void readRequiredMIAs(const char* line, bool)
+{
+    if (sscanf(line, "%*s %*s %d", &map.requiredMIAs) != 1) {
+        badLine("REQUIREDMIAS", line);
+    }
+}
+
+static void readLineDef(const char* line, bool)
+{
+    char message[MESSAGE_FIELD], name[NAME_FIELD], link[NAME_FIELD], active[NAME_FIELD];
+    int x, y, w, h;
+    if (sscanf(line, "%*s %*s %*c %99[^\"] %*c %49s %*c %49[^\"] %*c %d %d %d %d %49s", message, name, link, &x,
+               &y, &w, &h, active) != 8) {
+        badLine("LINEDEF", line);
+        return;
+    }
+    map.addLineDef(message, name, link, x, y, w, h, flag(active));
+}
+
+static void readSpawnPoint(const char* line, bool)
+{
+    char name[NAME_FIELD], type[NAME_FIELD], subtype[NAME_FIELD], active[NAME_FIELD];
+    int x, y, minSeconds, maxSeconds;
+    if (sscanf(line, "%*s %*s %49s %d %d %49s %49s %d %d %49s", name, &x, &y, type, subtype, &minSeconds,
+               &maxSeconds, active) != 8) {
+        badLine("SPAWNPOINT", line);
+        return;
+    }
+    map.addSpawnPoint(name, x, y, define(type), define(subtype), minSeconds, maxSeconds, flag(active));
+}
+
+static void readSpawnableEnemy(const char* line, bool)
+{
+    char name[NAME_FIELD];
+    if (sscanf(line, "%*s %*s %*c %49[^\"] %*c", name) != 1) {
+        badLine("SPAWNABLE_ENEMY", line);
+        return;
+    }
+    Entity* definition = findEnemyDefinition(name);
+    if (definition != nullptr) {
+        map.addSpawnableEnemy(definition);
+    }
+}
+
+static void readTeleporter(const char* line, bool)
+{
+    char name[NAME_FIELD], active[NAME_FIELD];
+    int x, y, destX, destY;
+    if (sscanf(line, "%*s %*s %49s %d %d %d %d %49s", name, &x, &y, &destX, &destY, active) != 6) {
+        badLine("TELEPORTER", line);
+        return;
+    }
+    map.addTeleporter(name, x, y, destX, destY, flag(active));
+}
+
+static void readTrap(const char* line, bool)
+{
+    char name[NAME_FIELD], kind[NAME_FIELD], sprite[NAME_FIELD], active[NAME_FIELD];
+    int v[8];
+    if (sscanf(line, "%*s %*s %49s %49s %d %d %d %d %d %d %d %d %49s %49s", name, kind, &v[0], &v[1], &v[2],
+               &v[3], &v[4], &v[5], &v[6], &v[7], sprite, active) != 12) {
+        badLine("TRAP", line);
+        return;
+    }
+    map.addTrap(name, define(kind), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
+                graphics.getSprite(sprite, true), flag(active));
+}
+
+static bool restOfLine(const char* line, char* rest)
+{
+    return sscanf(line, "%*s %*s %1023[^\n\r]", rest) == 1;
+}
+
+static void readSprite(const char* line, bool)
+{
+    char rest[LINE_FIELD];
+    if (!restOfLine(line, rest)) {
+        badLine("SPRITE", line);
+        return;
+    }
+    loadSpriteLine(rest);
+}
+
+static void readDefEnemy(const char* line, bool)
+{
+    char rest[LINE_FIELD];
+    if (!restOfLine(line, rest)) {
+        badLine("DEFENEMY", line);
+        return;
+    }
+    defineEnemy(rest);
+}
+
+static bool word(const char* line, char* value)
+{
+    return sscanf(line, "%*s %*s %1023s", value) == 1;
+}
+
+static void readTileset(const char* line, bool)
+{
+    char name[LINE_FIELD];
+    if (!word(line, name)) {
+        badLine("TILESET", line);
+        return;
+    }
+    map.setTilesetFlags(name);
+    graphics.loadMapTiles(name);
+}
+
+static void readClipping(const char* line, bool)
+{
+    int left, right, up, down;
+    if (sscanf(line, "%*s %*s %d %d %d %d", &left, &right, &up, &down) != 4) {
+        badLine("CLIPPING", line);
+        return;
+    }
+    map.setClipping(left, right, up, down);
+}
+
+static void readAmbience(const char* line, bool)
+{
+    char name[LINE_FIELD];
+    if (!word(line, name)) {
+        badLine("AMBIENCE", line);
+        return;
+    }
+    if (!audio.loadSound(SND_AMBIENCE, name)) {
+        graphics.showErrorAndExit("A required file (%s) was not found in PAK file", name);
+    }
+}
+
+// A stored state brings the water back low, to rise again; on easy the
+// water always starts low and stops early.
+static void readWaterLevel(const char* line, bool fromState)
+{
+    int row;
+    if (sscanf(line, "%*s %*s %d", &row) != 1) {
+        badLine("WATERLEVEL", line);
+        return;
+    }
+    map.requiredWaterLevel = row;
+    map.waterLevel = fromState ? STORED_WATER_LEVEL_ROW : static_cast<float>(row);
+    if (game.skill == SKILL_EASY) {
+        map.requiredWaterLevel = EASY_WATER_LEVEL_ROW;
+        map.waterLevel = STORED_WATER_LEVEL_ROW;
+    }
+}
+
+static void readAlphaTiles(const char* line, bool)
+{
+    if (strlen(line) <= ALPHATILES_COLUMN) {
+        return;
+    }
+    const char* cursor = line + ALPHATILES_COLUMN;
+    int tile = 0;
+    int used = 0;
+    while (sscanf(cursor, "%d%n", &tile, &used) == 1 && tile != -1) {
+        cursor += used;
+        if (tile > 0 && tile < MAX_TILES && graphics.tile[tile] != nullptr) {
+            SDL_SetAlpha(graphics.tile[tile], SDL_SRCALPHA | SDL_RLEACCEL, ALPHA_TILE_ALPHA);
+        }
+    }
+}
+
+static void readBackground(const char* line, bool)
+{
+    char name[LINE_FIELD];
+    if (!word(line, name)) {
+        badLine("BACKGROUND", line);
+        return;
+    }
+    graphics.loadBackground(name);
+}
+
+static void readMusic(const char* line, bool)
+{
+    char name[LINE_FIELD];
+    if (!word(line, name)) {
+        badLine("MUSIC", line);
+        return;
+    }
+    audio.loadMusic(name);
+}
+
+struct KeywordReader {
+    const char* keyword;
+    void (*read)(const char* line, bool fromState);
+};
+
+static const KeywordReader KEYWORDS[] = {
+    {"STAGENAME", readStageName},   {"TIMELIMIT", readTimeLimit},
+    {"TRAIN", readTrain},           {"DOOR", readDoor},
+    {"SWITCH", readSwitch},         {"ITEM", readItem},
+    {"OBSTACLE", readObstacle},     {"OBJECTIVE", readObjective},
+    {"START", readStart},           {"ENEMY", readEnemy},
+    {"MIA", readMIA},               {"REQUIREDMIAS", readRequiredMIAs},
+    {"LINEDEF", readLineDef},       {"SPAWNPOINT", readSpawnPoint},
+    {"SPAWNABLE_ENEMY", readSpawnableEnemy}, {"TELEPORTER", readTeleporter},
+    {"TRAP", readTrap},             {"SPRITE", readSprite},
+    {"DEFENEMY", readDefEnemy},     {"TILESET", readTileset},
+    {"CLIPPING", readClipping},     {"AMBIENCE", readAmbience},
+    {"WATERLEVEL", readWaterLevel}, {"ALPHATILES", readAlphaTiles},
+    {"BACKGROUND", readBackground}, {"MUSIC", readMusic},
+};
+
+int readStageLine(const char* line, bool fromState)
+{
+    char skillWord[KEYWORD_FIELD] = {};
+    if (sscanf(line, "%63s", skillWord) != 1) {
+        return STAGE_LINE_DONE;
+    }
+    if (strcmp(skillWord, "@EOF@") == 0) {
+        return STAGE_LINE_END;
+    }
+    if (!lineApplies(skillWord, game.skill)) {
+        return STAGE_LINE_DONE;
+    }
+    char keyword[KEYWORD_FIELD] = {};
+    if (sscanf(line, "%*s %63s", keyword) != 1) {
+        return STAGE_LINE_UNKNOWN;
+    }
+    if (strcmp(keyword, "PREVIOUSLY_VISITED") == 0) {
+        return gameData.stageVisited(map.name) ? STAGE_LINE_REVISIT : STAGE_LINE_DONE;
+    }
+    for (const KeywordReader& reader : KEYWORDS) {
+        if (strcmp(keyword, reader.keyword) == 0) {
+            reader.read(line, fromState);
+            return STAGE_LINE_DONE;
+        }
+    }
+    return STAGE_LINE_UNKNOWN;
+}
+
+// Lines are cut in place; empty lines disappear.
+static std::vector<char*> splitLines(char* text)
+{
+    std::vector<char*> lines;
+    char* cursor = text;
+    while (*cursor != '\0') {
+        char* end = strchr(cursor, '\n');
+        if (end != nullptr) {
+            *end = '\0';
+        }
+        if (*cursor != '\0') {
+            lines.push_back(cursor);
+        }
+        if (end == nullptr) {
+            break;
+        }
+        cursor = end + 1;
+    }
+    return lines;
+}
+
+static void readTileRow(int row, const char* text)
+{
+    const char* cursor = text;
+    for (int x = 0; x < MAP_WIDTH; x++) {
+        char* after = nullptr;
+        long value = strtol(cursor, &after, 10);
+        if (after == cursor) {
+            return;
+        }
+        map.setTile(x, row, static_cast<int>(value));
+        cursor = after;
+    }
+}
+
+static void stageLineProgress()
+{
+    graphics.showLoadBar(1, 100);
+    graphics.delay(1);
+}
+
+static void unknownKeyword(const char* line)
+{
+    char keyword[KEYWORD_FIELD] = {};
+    sscanf(line, "%*s %63s", keyword);
+    graphics.showErrorAndExit("Symbol '%s' not recognised or not implemented in map data", keyword);
+}
+
+// A revisit replays the stored lines; a breakable tile that grew back
+// where the hero respawns is cleared.
+static void readStoredState()
+{
+    StageState* state = map.findStageState(map.name);
+    if (state != nullptr) {
+        for (GameObject* object = state->stateLines.getHead()->next; object != nullptr; object = object->next) {
+            const char* line = static_cast<LineText*>(object)->text;
+            stageLineProgress();
+            int result = readStageLine(line, true);
+            if (result == STAGE_LINE_END) {
+                break;
+            }
+            if (result == STAGE_LINE_UNKNOWN) {
+                unknownKeyword(line);
+            }
+        }
+    }
+    int column = game.respawnX >> TILE_SHIFT;
+    int row = game.respawnY >> TILE_SHIFT;
+    if (column >= 0 && column < MAP_WIDTH && row >= 0 && row < MAP_HEIGHT && map.isBreakable(column, row)) {
+        map.setTile(column, row, TILE_AIR);
+    }
+}
+
+void readStage(char* text)
+{
+    map.clear();
+    std::vector<char*> lines = splitLines(text);
+    size_t index = 0;
+    for (int row = 0; row < MAP_HEIGHT && index < lines.size(); row++, index++) {
+        readTileRow(row, lines[index]);
+    }
+    for (; index < lines.size(); index++) {
+        stageLineProgress();
+        int result = readStageLine(lines[index], false);
+        if (result == STAGE_LINE_END) {
+            break;
+        }
+        if (result == STAGE_LINE_REVISIT) {
+            readStoredState();
+            break;
+        }
+        if (result == STAGE_LINE_UNKNOWN) {
+            unknownKeyword(lines[index]);
+        }
+    }
+    initObjectives();
+    initMiaPhrases();
+}
+
+bool loadStage(const char* fileName)
+{
+    if (!engine.loadData(fileName)) {
+        graphics.showErrorAndExit("The requested map '%s' was not found.", fileName);
+    }
+    // the loaders called per line reuse the engine's data buffer
+    size_t size = strlen(reinterpret_cast<char*>(engine.dataBuffer));
+    std::vector<char> text(engine.dataBuffer, engine.dataBuffer + size + 1);
+    readStage(text.data());
+    return true;
+}
