@@ -155,6 +155,8 @@ private:
     void toggleFullScreen();
     void freeTiles();
     void drawFatalText();
+    void drawFatalMessage(const char* message, int y);
+    int fatalOverflow(const char* text, int x);
 };
 
 // The font error report; ends the program with status 1.

@@ -17,6 +17,8 @@ const int FULLSCREEN_RETURN_KEY = SDLK_RETURN;
 const int FULLSCREEN_ALT_KEY = SDLK_LALT;
 const char SCREENSHOT_FOLDER[] = "screenshots";
 const Uint32 FATAL_FRAME_MS = 16;
+const int FATAL_MARGIN_PX = 5;
+const int FATAL_LINE_PX = 20;
 }
 
 void Graphics::chooseScaleDown()
@@ -106,6 +108,51 @@ void Graphics::updateScreen()
     }
 }
 
+// A long file name can make the message wider than the screen: it then
+// drops to the smaller font, and if that is still too wide, it is split
+// into two lines at the space nearest its middle.
+void Graphics::drawFatalMessage(const char* message, int y)
+{
+    const int room = SCREEN_WIDTH - 2 * FATAL_MARGIN_PX;
+    for (int size = 1; size >= 0; size--) {
+        setFontSize(size);
+        SDL_Surface* text = getString(message, true);
+        int width = text->w;
+        SDL_FreeSurface(text);
+        if (width <= room) {
+            drawString(message, SCREEN_WIDTH / 2, y, ALIGN_CENTRE, screen);
+            return;
+        }
+    }
+    char first[512];
+    snprintf(first, sizeof(first), "%s", message);
+    int middle = static_cast<int>(strlen(first)) / 2;
+    int split = -1;
+    for (int d = 0; d <= middle && split < 0; d++) {
+        if (first[middle - d] == ' ') {
+            split = middle - d;
+        } else if (first[middle + d] == ' ') {
+            split = middle + d;
+        }
+    }
+    if (split < 0) {
+        drawString(message, SCREEN_WIDTH / 2, y, ALIGN_CENTRE, screen);
+        return;
+    }
+    first[split] = '\0';
+    drawString(first, SCREEN_WIDTH / 2, y - FATAL_LINE_PX / 2, ALIGN_CENTRE, screen);
+    drawString(first + split + 1, SCREEN_WIDTH / 2, y + FATAL_LINE_PX / 2, ALIGN_CENTRE, screen);
+}
+
+// How far a left-aligned line at x runs past the right edge (0 if not).
+int Graphics::fatalOverflow(const char* text, int x)
+{
+    SDL_Surface* rendered = getString(text, true);
+    int overflow = x + rendered->w - (SCREEN_WIDTH - FATAL_MARGIN_PX);
+    SDL_FreeSurface(rendered);
+    return overflow > 0 ? overflow : 0;
+}
+
 void Graphics::drawFatalText()
 {
     setFontSize(0);
@@ -118,14 +165,22 @@ void Graphics::drawFatalText()
         "or try building from source if you installed using an RPM.",
         "5) Visit the Quarrow : Ironmire project page and check for updates.",
     };
+    // the list keeps one left edge, moved left as far as its widest line
+    // needs
+    int x = 75;
+    int shift = 0;
+    for (const char* line : steps) {
+        int overflow = fatalOverflow(line, x);
+        shift = overflow > shift ? overflow : shift;
+    }
+    x = (x - shift > FATAL_MARGIN_PX) ? x - shift : FATAL_MARGIN_PX;
     int y = 190;
     for (const char* line : steps) {
-        drawString(line, 75, y, ALIGN_LEFT, screen);
-        y += 20;
+        drawString(line, x, y, ALIGN_LEFT, screen);
+        y += FATAL_LINE_PX;
     }
     setFontSize(1);
-    drawString("If problems persist the Quarrow : Ironmire developers will help,", 320, 360, ALIGN_CENTRE,
-               screen);
+    drawString("The Quarrow : Ironmire developers can help you,", 320, 360, ALIGN_CENTRE, screen);
     drawString("but not with modified code or data.", 320, 380, ALIGN_CENTRE, screen);
     drawString("Quarrow : Ironmire will now exit", 320, 420, ALIGN_CENTRE, screen);
     drawString("Press Escape to continue", 320, 450, ALIGN_CENTRE, screen);
@@ -146,9 +201,9 @@ void Graphics::showErrorAndExit(const char* format, const char* argument)
     setFontSize(3);
     setFontColour(255, 0, 0, 0, 0, 0);
     drawString("An unforseen error has occurred", 320, 50, ALIGN_CENTRE, screen);
-    setFontSize(1);
     setFontColour(255, 255, 255, 0, 0, 0);
-    drawString(message, 320, 90, ALIGN_CENTRE, screen);
+    drawFatalMessage(message, 90);
+    setFontSize(1);
     drawString("You may wish to try the following,", 50, 150, ALIGN_LEFT, screen);
     drawFatalText();
 
