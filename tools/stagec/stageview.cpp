@@ -78,7 +78,17 @@ private:
 struct Object {
     std::string skill;
     std::string keyword;
-    std::vector<std::string> args;  // quoted values without their quotes
+    std::vector<std::string> args;  // quoted values keep their quotes
+
+    // Value i without its quotes.
+    std::string arg(size_t i) const {
+        const std::string& a = i < args.size() ? args[i] : empty();
+        return a.size() >= 2 && a[0] == '"' ? a.substr(1, a.size() - 2) : a;
+    }
+    static const std::string& empty() {
+        static const std::string none;
+        return none;
+    }
 };
 
 struct Stage {
@@ -102,7 +112,8 @@ std::vector<std::string> tokens(const std::string& line) {
         }
         size_t end = line[i] == '"' ? line.find('"', i + 1) : line.find(' ', i);
         end = end == std::string::npos ? line.size() : end;
-        out.push_back(line[i] == '"' ? line.substr(i + 1, end - i - 1) : line.substr(i, end - i));
+        end = line[i] == '"' ? std::min(end + 1, line.size()) : end;
+        out.push_back(line.substr(i, end - i));
         i = end + 1;
     }
     return out;
@@ -114,10 +125,10 @@ void readObjectLine(Stage& stage, const std::string& line) {
         return;
     }
     Object o{t[0], t[1], std::vector<std::string>(t.begin() + 2, t.end())};
-    if (o.keyword == "TILESET" && !o.args.empty()) {
-        stage.tileset = o.args[0];
-    } else if (o.keyword == "STAGENAME" && !o.args.empty()) {
-        stage.name = o.args[0];
+    if (o.keyword == "TILESET") {
+        stage.tileset = o.arg(0);
+    } else if (o.keyword == "STAGENAME") {
+        stage.name = o.arg(0);
     } else if (o.keyword == "CLIPPING" && o.args.size() == 4 && !stage.clipped) {
         for (int i = 0; i < 4; i++) {
             stage.clip[i] = atoi(o.args[i].c_str());
@@ -297,42 +308,46 @@ bool objectMarker(const Object& o, Marker& m) {
     if (k == "START") {
         m = Marker{num(o, 0), num(o, 1), 24, 28, 0x00ff00, withSkill(o, "START"), true};
     } else if (k == "ENEMY") {
-        m = Marker{num(o, 1), num(o, 2), 28, 32, 0xff2020, withSkill(o, o.args[0]), true};
+        m = Marker{num(o, 1), num(o, 2), 28, 32, 0xff2020, withSkill(o, o.arg(0)), true};
     } else if (k == "MIA") {
-        m = Marker{num(o, 1), num(o, 2), 20, 28, 0xffff00, withSkill(o, "MIA " + o.args[0]), true};
+        m = Marker{num(o, 1), num(o, 2), 20, 28, 0xffff00, withSkill(o, "MIA " + o.arg(0)), true};
     } else if (k == "ITEM") {
-        m = Marker{num(o, 2), num(o, 3), 16, 16, 0x00e0ff, withSkill(o, o.args[1]), true};
+        m = Marker{num(o, 2), num(o, 3), 16, 16, 0x00e0ff, withSkill(o, o.arg(1)), true};
     } else if (k == "OBSTACLE") {
-        m = Marker{num(o, 1), num(o, 2), 32, 32, 0xff9000, withSkill(o, o.args[0]), true};
+        m = Marker{num(o, 1), num(o, 2), 32, 32, 0xff9000, withSkill(o, o.arg(0)), true};
     } else if (k == "SWITCH") {
-        m = Marker{num(o, 5), num(o, 6), 64, 16, 0x90ff90, withSkill(o, "switch " + o.args[0]), true};
+        m = Marker{num(o, 5), num(o, 6), 64, 16, 0x90ff90, withSkill(o, "switch " + o.arg(0)), true};
     } else if (k == "DOOR") {
-        bool flat = o.args.size() > 1 && o.args[1].find("SLIDE") != std::string::npos;
-        m = Marker{num(o, 4), num(o, 5), flat ? 64 : 16, flat ? 16 : 64, 0xff00ff, withSkill(o, o.args[0]), true};
+        bool flat = o.arg(1).find("SLIDE") != std::string::npos;
+        m = Marker{num(o, 4), num(o, 5), flat ? 64 : 16, flat ? 16 : 64, 0xff00ff, withSkill(o, o.arg(0)), true};
     } else if (k == "TRAIN") {
-        m = Marker{num(o, 1), num(o, 2), 64, 16, 0xffffff, withSkill(o, "lift " + o.args[0]), true};
+        m = Marker{num(o, 1), num(o, 2), 64, 16, 0xffffff, withSkill(o, "lift " + o.arg(0)), true};
     } else if (k == "TELEPORTER") {
-        m = Marker{num(o, 1), num(o, 2), 64, 16, 0xb060ff, withSkill(o, "teleporter " + o.args[0]), true};
+        m = Marker{num(o, 1), num(o, 2), 64, 16, 0xb060ff, withSkill(o, "teleporter " + o.arg(0)), true};
     } else if (k == "SPAWNPOINT") {
-        m = Marker{num(o, 1), num(o, 2), 16, 16, 0xb060ff, withSkill(o, "spawn " + o.args[0]), false};
+        m = Marker{num(o, 1), num(o, 2), 16, 16, 0xb060ff, withSkill(o, "spawn " + o.arg(0)), false};
     } else if (k == "TRAP") {
-        m = Marker{num(o, 6), num(o, 7), 32, 32, 0xff6000, withSkill(o, "trap " + o.args[0]), true};
+        m = Marker{num(o, 6), num(o, 7), 32, 32, 0xff6000, withSkill(o, "trap " + o.arg(0)), true};
     } else if (k == "LINEDEF") {
-        std::string label = o.args[1] == "Message" ? "\"" + o.args[0] + "\"" : o.args[1];
-        m = Marker{num(o, 3), num(o, 4), num(o, 5), num(o, 6), lineColour(o.args[1]), withSkill(o, label), false};
+        m = Marker{num(o, 3), num(o, 4), num(o, 5), num(o, 6), lineColour(o.arg(1)), withSkill(o, o.arg(1)), false};
     } else {
         return false;
     }
     return true;
 }
 
+// Message lines are numbered on the map; their texts go to the notes.
 void drawMarkers(const Stage& stage, Canvas& c, const int area[4], int tile, bool labels) {
     double s = static_cast<double>(tile) / TILE_PX;
     int ox = area[0] * TILE_PX, oy = area[1] * TILE_PX;
+    int messages = 0;
     for (const Object& o : stage.objects) {
         Marker m;
         if (!objectMarker(o, m)) {
             continue;
+        }
+        if (o.keyword == "LINEDEF" && o.arg(1) == "Message") {
+            m.label = "M" + std::to_string(++messages);
         }
         int x = static_cast<int>((m.x - ox) * s), y = static_cast<int>((m.y - oy) * s);
         int w = std::max(2, static_cast<int>(m.w * s)), h = std::max(2, static_cast<int>(m.h * s));
@@ -350,6 +365,32 @@ void drawMarkers(const Stage& stage, Canvas& c, const int area[4], int tile, boo
         }
     }
 }
+
+// The lines that have no place on the map, and the texts of the hints.
+std::vector<std::string> notes(const Stage& stage) {
+    const char* listed[] = {"STAGENAME", "TIMELIMIT", "OBJECTIVE", "REQUIREDMIAS", "MUSIC", "AMBIENCE",
+                            "BACKGROUND", "WATERLEVEL", "SPAWNABLE_ENEMY", "CLIPPING"};
+    std::vector<std::string> out;
+    int messages = 0;
+    for (const Object& o : stage.objects) {
+        std::string text = o.skill + " " + o.keyword;
+        for (const std::string& a : o.args) {
+            text += " " + a;
+        }
+        if (o.keyword == "LINEDEF" && o.arg(1) == "Message") {
+            out.push_back("M" + std::to_string(++messages) + " [" + o.skill + "]: " + o.arg(0));
+            continue;
+        }
+        for (const char* k : listed) {
+            if (o.keyword == k) {
+                out.push_back(text);
+            }
+        }
+    }
+    return out;
+}
+
+const int NOTE_LINE_PX = 13;
 
 // ---- main ----
 
@@ -418,13 +459,19 @@ int main(int argc, char** argv) {
     int pictures = loadTiles(store, stage.tileset, *set);
     int area[4];
     chooseArea(o, stage, area);
-    Canvas canvas((area[2] - area[0] + 1) * o.tile, (area[3] - area[1] + 1) * o.tile, 0x202838);
+    std::vector<std::string> lines = o.labels ? notes(stage) : std::vector<std::string>();
+    int mapHeight = (area[3] - area[1] + 1) * o.tile;
+    int notesHeight = lines.empty() ? 0 : static_cast<int>(lines.size()) * NOTE_LINE_PX + 8;
+    Canvas canvas(std::max(640, (area[2] - area[0] + 1) * o.tile), mapHeight + notesHeight, 0x202838);
     std::string font;
     store.read("data/vera.ttf", font);
     canvas.setFont(font, o.tile >= 24 ? 12 : 10);
     drawTiles(stage, *set, canvas, area, o.tile);
     drawMarkers(stage, canvas, area, o.tile, o.labels);
     canvas.text(4, 4, stage.name + "  (" + o.stage + ", " + stage.tileset + ")", 0xffffff);
+    for (size_t i = 0; i < lines.size(); i++) {
+        canvas.text(4, mapHeight + 4 + static_cast<int>(i) * NOTE_LINE_PX, lines[i], 0xe0e0e0);
+    }
     delete set;
     if (!canvas.writePng(o.out)) {
         fprintf(stderr, "quarrow-stageview: cannot write '%s'\n", o.out.c_str());
