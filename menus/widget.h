@@ -38,3 +38,29 @@ struct Widget : GameObject {
     ~Widget() override;
     void redraw();
 };
+
+// The menu code's side of the engine's widget list: load a widget file,
+// bind variables by name, then each frame let processWidgets move the
+// highlight and change values from the keys, and drawWidgets show them.
+bool loadWidgets(const char* filename);
+void clearWidgets();
+Widget* getWidgetByName(const char* name);
+void setWidgetVariable(const char* name, int* variable);
+void showWidget(const char* name, bool visible);
+void enableWidget(const char* name, bool enabled);
+void showGroup(const char* group, bool visible);
+bool widgetChanged(const char* name);
+void highlightWidget(const char* name);
+
+// What processWidgets did, for playMenuSound.
+enum {
+    WIDGET_NOTHING,
+    WIDGET_MOVED,
+    WIDGET_SELECTED,
+    WIDGET_CHANGED_QUIETLY
+};
+int processWidgets();
+void drawWidgets();
+
+// The type number of a widget file's type word; unknown words are buttons.
+int widgetType(const char* word);
