@@ -298,6 +298,39 @@ void text(Script &sc, const Library &lib, const std::vector<std::string> &w, con
     drawText(sc.canvas, lib, x, a.i[1], a.i[2], a.c[0], s);
 }
 
+// Big lettering: a vertical gradient inside, an outline of the given width.
+void gradientText(Script &sc, const Library &lib, const std::vector<std::string> &w, const std::string &line) {
+    // gradtext x y size top bottom outline width align "TEXT"
+    Args a;
+    if (!parseArgs(sc, w, "iiiccci", a)) {
+        return;
+    }
+    std::string s = quoted(line);
+    int size = a.i[2], ow = a.i[3];
+    std::string align = w.size() > 8 ? w[8] : "l";
+    int tw = textWidth(lib, s, size), th = 7 * size;
+    Canvas mask;
+    mask.resize(tw + 2 * ow, th + 2 * ow);
+    drawText(mask, lib, ow, ow, size, Rgb{255, 255, 255}, s);
+    int x0 = a.i[0] - (align == "c" ? tw / 2 : align == "r" ? tw : 0) - ow, y0 = a.i[1] - ow;
+    for (int y = 0; y < mask.h; y++) {
+        for (int x = 0; x < mask.w; x++) {
+            bool near = false;
+            for (int dy = -ow; dy <= ow && !near; dy++) {
+                for (int dx = -ow; dx <= ow && !near; dx++) {
+                    near = mask.get(x + dx, y + dy).r != 0;
+                }
+            }
+            if (mask.get(x, y).r != 0) {
+                double t = th > 1 ? (double)(y - ow) / (th - 1) : 0;
+                sc.put(x0 + x, y0 + y, mix(a.c[0], a.c[1], std::min(1.0, std::max(0.0, t))));
+            } else if (near) {
+                sc.put(x0 + x, y0 + y, a.c[2]);
+            }
+        }
+    }
+}
+
 bool finish(Script &sc, std::vector<std::string> &written, const std::string &stageDir) {
     if (sc.entry.empty()) {
         return true;
@@ -369,13 +402,13 @@ void command(Script &sc, const Library &lib, const std::string &line, std::vecto
         thickLine(sc, a.i[0], a.i[1], a.i[2], a.i[3], a.i[4], a.c[0]);
     } else if (c == "noise" && parseArgs(sc, w, "iiiiii", a)) {
         noise(sc, a);
-    } else if (c == "speckle" && parseArgs(sc, w, "iiiiiic", a)) {
+    } else if (c == "speckle" && parseArgs(sc, w, "iiiiiiic", a)) {
         speckle(sc, a);
-    } else if (c == "ridge" && parseArgs(sc, w, "iiiiiic", a)) {
+    } else if (c == "ridge" && parseArgs(sc, w, "iiiiiiic", a)) {
         ridge(sc, a);
     } else if (c == "stars" && parseArgs(sc, w, "iiiiii", a)) {
         stars(sc, a);
-    } else if (c == "circuit" && parseArgs(sc, w, "iiiiccc", a)) {
+    } else if (c == "circuit" && parseArgs(sc, w, "iiiiiccc", a)) {
         circuit(sc, a);
     } else if (c == "vignette" && parseArgs(sc, w, "i", a)) {
         vignette(sc, a.i[0]);
@@ -385,6 +418,8 @@ void command(Script &sc, const Library &lib, const std::string &line, std::vecto
         blitFrame(sc, lib, w);
     } else if (c == "text") {
         text(sc, lib, w, line, false);
+    } else if (c == "gradtext") {
+        gradientText(sc, lib, w, line);
     } else if (c == "shadowtext") {
         text(sc, lib, w, line, true);
     } else if (a.i.empty() && a.c.empty() && !sc.failed) {
