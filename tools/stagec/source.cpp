@@ -43,7 +43,7 @@ void Source::warning(int line, const std::string& text) {
     messages.push_back(Message{line, false, text});
 }
 
-// LEGEND c air|water|slime|lava|marker|tile N|auto FIRST
+// LEGEND c air|water|slime|lava|marker|tile N|auto FIRST|row FIRST|column FIRST
 void Source::readLegend(int number, const std::vector<std::string>& w) {
     LegendEntry e;
     int value = 0;
@@ -57,6 +57,8 @@ void Source::readLegend(int number, const std::vector<std::string>& w) {
         e = LegendEntry{CellKind::Fixed, value};
     } else if (kind == "auto" && numbered && value >= 4 && value + 19 <= 119) {
         e = LegendEntry{CellKind::Auto, value};
+    } else if ((kind == "row" || kind == "column") && numbered && value >= 1 && value + 2 <= 255) {
+        e = LegendEntry{kind == "row" ? CellKind::RowRun : CellKind::ColumnRun, value};
     } else if (w.size() == 3 && kind == "air") {
         e.kind = CellKind::Air;
     } else if (w.size() == 3 && kind == "water") {
@@ -68,7 +70,8 @@ void Source::readLegend(int number, const std::vector<std::string>& w) {
     } else if (w.size() == 3 && kind == "marker") {
         e.kind = CellKind::Marker;
     } else {
-        error(number, "bad LEGEND kind '" + kind + "' (air, water, slime, lava, marker, tile 0-255, auto 4-100)");
+        error(number, "bad LEGEND kind '" + kind +
+                          "' (air, water, slime, lava, marker, tile 0-255, auto 4-100, row N, column N)");
         return;
     }
     legendOverrides[w[1][0]] = e;

@@ -34,11 +34,15 @@ bool loadSpriteList(const std::string& path, Names& names);
 bool loadEnemyList(const std::string& path, Names& names);
 
 // How the characters of a layout become tiles.
-enum class CellKind { Air, Fixed, Auto, Water, Slime, Lava, Marker };
+// Auto picks edge tiles from the four or eight neighbours; RowRun and
+// ColumnRun pick the left (top) end, middle or right (bottom) end of a run
+// of the same character (three tiles from `tile` on).
+enum class CellKind { Air, Fixed, Auto, RowRun, ColumnRun, Water, Slime, Lava, Marker };
 
 struct LegendEntry {
     CellKind kind = CellKind::Air;
-    int tile = 0;  // fixed tile, or the first of the twenty edge tiles
+    int tile = 0;  // fixed tile, or the first of the edge or run tiles
+    int variants = 1;  // a fixed tile varies over this many numbers by position
 };
 
 // A tileset's default legend: one table per tileset folder.

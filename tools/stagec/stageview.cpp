@@ -33,6 +33,8 @@ const int WATER_SURFACE_TILE = 200;
 const int WATER_SURFACE_SHOWN = 201;   // first frame of the water animation
 const int SLIME_TILE = 2;
 const int SLIME_SHOWN = 208;           // first frame of the slime animation
+// The labels' font when the archive has none yet (the game's own font).
+const char* SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct Options {
     std::string pak;
@@ -464,7 +466,12 @@ int main(int argc, char** argv) {
     int notesHeight = lines.empty() ? 0 : static_cast<int>(lines.size()) * NOTE_LINE_PX + 8;
     Canvas canvas(std::max(640, (area[2] - area[0] + 1) * o.tile), mapHeight + notesHeight, 0x202838);
     std::string font;
-    store.read("data/vera.ttf", font);
+    if (!store.read("data/vera.ttf", font)) {
+        std::ifstream in(SYSTEM_FONT, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        font = all.str();
+    }
     canvas.setFont(font, o.tile >= 24 ? 12 : 10);
     drawTiles(stage, *set, canvas, area, o.tile);
     drawMarkers(stage, canvas, area, o.tile, o.labels);

@@ -26,27 +26,41 @@ const int EDGE_BELOW = 4;
 const int EDGE_LEFT = 8;
 const int CORNER_FIRST = 16;
 
-// The shared numbering of the world tile folders (content/gfx).
-const int GROUND_FIRST = 9;     // 9..28: ground with its edges
-const int ROCK_FIRST = 29;      // 29..48: second material with its edges
-const int BLOCK_TILE = 49;      // a plain block
-const int BREAKABLE_TILE = 4;   // 4..8 break under fire
-const int CRUMBLING_TILE = 115; // 115..119: landing sets no respawn point
-const int GRASS_TILE = 120;     // background decoration from 120
-const int TRUNK_TILE = 121;
-const int LEAVES_TILE = 122;
-const int BUSH_TILE = 221;      // foreground decoration from 221
+// The shared numbering of the world tile folders (see content/gfx/README.md
+// and the tile sources in content/gfx/tiles).
+const int BREAKABLE_TILE = 4;      // 4..8 break under fire
+const int GROUND_FIRST = 10;       // 10..29: ground with its edges
+const int STONE_FIRST = 30;        // 30..49: second material with its edges
+const int PILLAR_FIRST = 50;       // 50 top, 51 middle, 52 foot
+const int LEDGE_FIRST = 53;        // 53 left end, 54 middle, 55 right end
+const int CRUMBLING_TILE = 115;    // 115..119: landing sets no respawn point
+const int BACKDROP_FIRST = 120;    // 120..123: wall behind caves and tunnels
+const int BACKDROP_VARIANTS = 4;
+const int FLOWER_TILE = 130;       // background decoration 130..137
+const int BUSH_TILE = 131;
+const int ROCK_TILE = 132;
+const int FLOWERS_TILE = 133;
+const int FENCE_TILE = 134;
+const int SIGN_TILE = 135;
+const int MUSHROOM_TILE = 136;
+const int TREE_TILE = 137;
+const int GRASS_FRONT_TILE = 221;  // foreground decoration 221..223
+const int FLOWERS_FRONT_TILE = 222;
+const int BUSH_FRONT_TILE = 223;
+const int REEDS_TILE = 242;        // 242, 243: reeds that swimmers cannot pass
+const int REEDS_TALL_TILE = 243;
+const int TUFT_TILE = 247;         // counts as air on grasslands
 
-LegendEntry fixed(int tile) {
-    return LegendEntry{CellKind::Fixed, tile};
+LegendEntry fixed(int tile, int variants = 1) {
+    return LegendEntry{CellKind::Fixed, tile, variants};
 }
 
-LegendEntry autoTile(int first) {
-    return LegendEntry{CellKind::Auto, first};
+LegendEntry numbered(CellKind kind, int first) {
+    return LegendEntry{kind, first, 1};
 }
 
 LegendEntry plain(CellKind kind) {
-    return LegendEntry{kind, 0};
+    return LegendEntry{kind, 0, 1};
 }
 
 }  // namespace
@@ -61,15 +75,27 @@ std::map<char, LegendEntry> defaultLegend(const std::string& tileset) {
     legend['~'] = plain(CellKind::Water);
     legend['!'] = plain(CellKind::Slime);
     legend['^'] = plain(CellKind::Lava);
-    legend['#'] = autoTile(GROUND_FIRST);
-    legend['%'] = autoTile(ROCK_FIRST);
-    legend['='] = fixed(BLOCK_TILE);
+    legend['#'] = numbered(CellKind::Auto, GROUND_FIRST);
+    legend['%'] = numbered(CellKind::Auto, STONE_FIRST);
+    legend['|'] = numbered(CellKind::ColumnRun, PILLAR_FIRST);
+    legend['='] = numbered(CellKind::RowRun, LEDGE_FIRST);
     legend['+'] = fixed(BREAKABLE_TILE);
     legend[':'] = fixed(CRUMBLING_TILE);
-    legend['"'] = fixed(GRASS_TILE);
-    legend['|'] = fixed(TRUNK_TILE);
-    legend['&'] = fixed(LEAVES_TILE);
-    legend['*'] = fixed(BUSH_TILE);
+    legend['_'] = fixed(BACKDROP_FIRST, BACKDROP_VARIANTS);
+    legend['`'] = fixed(FLOWER_TILE);
+    legend['&'] = fixed(BUSH_TILE);
+    legend[','] = fixed(ROCK_TILE);
+    legend['\''] = fixed(FLOWERS_TILE);
+    legend['-'] = fixed(FENCE_TILE);
+    legend['?'] = fixed(SIGN_TILE);
+    legend['('] = fixed(MUSHROOM_TILE);
+    legend['$'] = fixed(TREE_TILE);
+    legend[';'] = fixed(GRASS_FRONT_TILE);
+    legend[')'] = fixed(FLOWERS_FRONT_TILE);
+    legend['*'] = fixed(BUSH_FRONT_TILE);
+    legend['{'] = fixed(REEDS_TILE);
+    legend['}'] = fixed(REEDS_TALL_TILE);
+    legend['"'] = fixed(TUFT_TILE);
     return legend;
 }
 
@@ -91,7 +117,22 @@ const LegendEntry& TileGrid::at(int x, int y) const {
 
 bool TileGrid::solid(int x, int y) const {
     const LegendEntry& e = at(x, y);
-    return e.kind == CellKind::Auto || (e.kind == CellKind::Fixed && isSolidTile(e.tile));
+    bool numberedSolid = e.kind == CellKind::Fixed || e.kind == CellKind::RowRun || e.kind == CellKind::ColumnRun;
+    return e.kind == CellKind::Auto || (numberedSolid && isSolidTile(e.tile));
+}
+
+// A run's ends are where the same legend entry stops.
+int TileGrid::runTile(int x, int y, int dx, int dy) const {
+    const LegendEntry& e = at(x, y);
+    auto same = [&](int nx, int ny) {
+        return inLayout(nx, ny) && at(nx, ny).kind == e.kind && at(nx, ny).tile == e.tile;
+    };
+    bool before = same(x - dx, y - dy);
+    bool after = same(x + dx, y + dy);
+    if (before == after) {
+        return e.tile + 1;
+    }
+    return before ? e.tile + 2 : e.tile;
 }
 
 // Cells outside the drawn layout count as closed, so the stage's border
@@ -133,7 +174,11 @@ int TileGrid::tileAt(int x, int y) const {
     const LegendEntry& e = at(x, y);
     switch (e.kind) {
     case CellKind::Fixed:
-        return e.tile;
+        return e.tile + (x * 7 + y * 3) % e.variants;
+    case CellKind::RowRun:
+        return runTile(x, y, 1, 0);
+    case CellKind::ColumnRun:
+        return runTile(x, y, 0, 1);
     case CellKind::Auto:
         return edgeTile(x, y);
     case CellKind::Water:

@@ -24,6 +24,7 @@ struct TileGrid {
     bool solid(int x, int y) const;
     bool open(int x, int y) const;
     int edgeTile(int x, int y) const;
+    int runTile(int x, int y, int dx, int dy) const;
     bool liquidTop(int x, int y) const;
     int tileAt(int x, int y) const;
 };
