@@ -18,45 +18,45 @@ const int FX_ARPEGGIO = 1;
 const int SAMPLE_RATE = 16726;
 
 struct Cell {
-  int note = NOTE_NONE;   // MIDI pitch (C4 = 60), or NOTE_OFF
-  int instrument = 0;     // 1-based; 0 = none
-  int volume = -1;        // 0-64; -1 = none
-  int effect = FX_NONE;
-  int param = 0;
+    int note = NOTE_NONE; // MIDI pitch (C4 = 60), or NOTE_OFF
+    int instrument = 0; // 1-based; 0 = none
+    int volume = -1; // 0-64; -1 = none
+    int effect = FX_NONE;
+    int param = 0;
 };
 
 struct Pattern {
-  std::string name;
-  std::vector<Cell> cells;  // ROWS_PER_PATTERN rows of `channels` cells
+    std::string name;
+    std::vector<Cell> cells; // ROWS_PER_PATTERN rows of `channels` cells
 };
 
 struct Instrument {
-  std::string name;
-  int base = 72;           // the pitch the sample plays at the reference note
-  int volume = 64;
-  int fadeout = 1024;      // XM: how fast a released note dies away
-  std::vector<float> data; // -1..1 at SAMPLE_RATE
-  int loopStart = -1;      // samples; -1 = one-shot
-  int loopLength = 0;
+    std::string name;
+    int base = 72; // the pitch the sample plays at the reference note
+    int volume = 64;
+    int fadeout = 1024; // XM: how fast a released note dies away
+    std::vector<float> data; // -1..1 at SAMPLE_RATE
+    int loopStart = -1; // samples; -1 = one-shot
+    int loopLength = 0;
 };
 
 struct Song {
-  std::string title;
-  int speed = 6;           // ticks per row
-  int tempo = 125;         // beats per minute
-  int channels = 4;
-  std::vector<Instrument> instruments;
-  std::vector<Pattern> patterns;
-  std::vector<int> order;  // pattern indices
+    std::string title;
+    int speed = 6; // ticks per row
+    int tempo = 125; // beats per minute
+    int channels = 4;
+    std::vector<Instrument> instruments;
+    std::vector<Pattern> patterns;
+    std::vector<int> order; // pattern indices
 };
 
 // Reads a score file; prints "file:line: reason" and returns false on bad
 // input. `format` is "mod", "xm" or "s3m" (MOD forces four channels).
-bool readScore(const std::string &path, const std::string &format, Song &song);
+bool readScore(const std::string& path, const std::string& format, Song& song);
 
 // The writers check every note against the format's range.
-bool writeMod(const Song &song, std::vector<unsigned char> &out, std::string &error);
-bool writeXm(const Song &song, std::vector<unsigned char> &out, std::string &error);
-bool writeS3m(const Song &song, std::vector<unsigned char> &out, std::string &error);
+bool writeMod(const Song& song, std::vector<unsigned char>& out, std::string& error);
+bool writeXm(const Song& song, std::vector<unsigned char>& out, std::string& error);
+bool writeS3m(const Song& song, std::vector<unsigned char>& out, std::string& error);
 
-}  // namespace music
+} // namespace music
