@@ -45,6 +45,20 @@ const Rule RULES[] = {
     {"ALPHATILES", "*"},      {"BACKGROUND", "w"},        {"MUSIC", "w"},
 };
 
+// What the game writes into a stage's stored state: on a revisit these
+// come from there instead of from the lines after PREVIOUSLY_VISITED.
+const char* STORED[] = {"START", "ENEMY", "ITEM", "OBSTACLE", "SWITCH", "DOOR", "TRAIN", "TRAP",
+                        "TELEPORTER", "LINEDEF", "SPAWNPOINT", "SPAWNABLE_ENEMY", "WATERLEVEL"};
+
+bool isStored(const std::string& keyword) {
+    for (const char* k : STORED) {
+        if (keyword == k) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Keywords whose positions are where an entity stands: they may not lie
 // inside a solid tile.
 const char* STANDING[] = {"START", "ENEMY", "MIA", "ITEM", "OBSTACLE"};
@@ -92,6 +106,8 @@ private:
     std::vector<std::string> out;
     bool warnedSprites = false;
     bool warnedEnemies = false;
+    bool hasVisitMark = false;   // the stage has a PREVIOUSLY_VISITED line
+    bool pastVisitMark = false;  // and it came before this line
 
     bool tokenize(const SourceLine& line, std::vector<Token>& tokens);
     bool readSkill(int number, const std::string& skill);
@@ -113,6 +129,7 @@ private:
     void checkSpriteLine(const Line& line);
     void checkDefEnemy(const Line& line);
     void checkAlphaTiles(const Line& line);
+    void checkVisitOrder(const Line& line);
     void finish();
     void err(int number, const std::string& text) { src.error(number, text); }
 };
@@ -284,8 +301,21 @@ void Compiler::compileLine(const SourceLine& source) {
     }
 }
 
+// Lines the stored state replaces belong after PREVIOUSLY_VISITED, the
+// others before it, or a revisit doubles or loses them.
+void Compiler::checkVisitOrder(const Line& line) {
+    if (line.keyword == "PREVIOUSLY_VISITED") {
+        pastVisitMark = true;
+    } else if (hasVisitMark && isStored(line.keyword) && !pastVisitMark) {
+        err(line.number, line.keyword + " before PREVIOUSLY_VISITED is read twice when the stage is visited again");
+    } else if (hasVisitMark && !isStored(line.keyword) && pastVisitMark) {
+        err(line.number, line.keyword + " after PREVIOUSLY_VISITED is lost when the stage is visited again");
+    }
+}
+
 void Compiler::checkLine(const Line& line) {
     const Rule* rule = findRule(line.keyword);
+    checkVisitOrder(line);
     if (line.keyword == "START") {
         startSkills += line.skill;
     }
@@ -526,7 +556,11 @@ std::string Compiler::run() {
         out.push_back(text);
     }
     for (const SourceLine& line : src.keywordLines) {
-        std::vector<Token> tokens;
+        char skill[16], keyword[32];
+        hasVisitMark = hasVisitMark || (sscanf(line.text.c_str(), "%15s %31s", skill, keyword) == 2 &&
+                                        strcmp(keyword, "PREVIOUSLY_VISITED") == 0 && strstr(skill, "//") == nullptr);
+    }
+    for (const SourceLine& line : src.keywordLines) {
         std::string first = line.text.substr(line.text.find_first_not_of(" \t"));
         if (first.compare(0, 5, "@EOF@") == 0) {
             break;
