@@ -24,13 +24,6 @@ int doHub()
     return STATE_TITLE;
 }
 
-// hole: no mission loop yet.
-int doMission()
-{
-    puts("Missions are not playable yet.");
-    return STATE_TITLE;
-}
-
 // hole: no game-over screen yet.
 int doGameOver()
 {

@@ -36,13 +36,6 @@ void checkTeleporters(Entity* e)
     (void)e;
 }
 
-// hole: the mission loop keeps the training flag; until then the stage
-// file tells.
-bool inTrainingMission()
-{
-    return strcmp(game.stageFile, "data/practice") == 0;
-}
-
 // hole: the boss record comes with the boss framework; until then no boss
 // can have been created.
 void deleteBoss(Boss* boss)
@@ -50,39 +43,10 @@ void deleteBoss(Boss* boss)
     (void)boss;
 }
 
-// hole: items come with the mission issue.
-void addItem(int kind, const char* name, int x, int y, const char* spriteName, int life, int value,
-             int flags, bool scatter)
-{
-    (void)kind, (void)name, (void)x, (void)y, (void)spriteName;
-    (void)life, (void)value, (void)flags, (void)scatter;
-}
-
-// hole: item definitions come with the mission issue.
-void loadItemDefinitions()
-{
-}
-
 // hole: obstacles come with the mission issue.
 void addObstacle(const char* name, int x, int y, const char* spriteName)
 {
     (void)name, (void)x, (void)y, (void)spriteName;
-}
-
-// hole: MIAs come with the mission issue.
-void addMIA(const char* name, int x, int y, int kind)
-{
-    (void)name, (void)x, (void)y, (void)kind;
-}
-
-// hole: MIAs come with the mission issue.
-void initMiaPhrases()
-{
-}
-
-// hole: objective set-up comes with the mission issue.
-void initObjectives()
-{
 }
 
 // hole: enemies come with the enemy issue; nothing is created.

@@ -5,19 +5,14 @@
 // exist, world/objects_pending.cpp holds one marked hole for each; the
 // owning source file takes over the declaration and the hole is deleted.
 
+#include "mission/items.h"
+#include "mission/mias.h"
+#include "mission/objectives.h"
+
 struct Entity;
 
-// items
-void addItem(int kind, const char* name, int x, int y, const char* spriteName, int life, int value,
-             int flags, bool scatter);
-void loadItemDefinitions();
 // obstacles
 void addObstacle(const char* name, int x, int y, const char* spriteName);
-// MIAs
-void addMIA(const char* name, int x, int y, int kind);
-void initMiaPhrases();
-// objectives
-void initObjectives();
 // enemies
 Entity* createEnemy(const char* definitionName, int x, int y, int extraFlags);
 void defineEnemy(const char* line);

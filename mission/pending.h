@@ -1,0 +1,26 @@
+#pragma once
+
+// Passes and screens of the mission that come with later work: the
+// stage's lifts and doors, traps, lines and switches, obstacles,
+// teleporters, spawn points and bosses; the in-game menu, the stage
+// information panel, the stage scenes and the save game. Until they
+// exist, mission/pending.cpp holds one marked hole for each; the owning
+// source file takes over the declaration and the hole is deleted.
+
+void doTrains();
+void doTraps();
+void doLineDefs();
+void doSwitches();
+void doObstacles();
+void doTeleporters();
+void doSpawnPoints();
+void doBosses();
+// leaves its choice in the mission status
+void runInGameMenu();
+void showStageInfo();
+// the story scene after a stage finished for the first time
+void showStageScene();
+// the ending after the final battle
+void showEndingScene();
+// writes the stage's state for the next visit, then both save files
+void saveGame();
