@@ -52,7 +52,9 @@ Weapon* randomAimedWeapon();
 Weapon* randomEnemyWeapon();
 int weaponSlot(const Weapon* w);
 
-void fireBullet(Entity* shooter, int dx, int dyOffset);
+// One shot of the shooter's weapon: horizontal speed, and an offset added
+// to the weapon's vertical speed.
+void fireBullet(Entity* shooter, float dx, float dyOffset);
 void doBullets();
 void addExplosion(float x, float y, int radius, Entity* owner);
 void killBullet(Entity* bullet);

@@ -49,34 +49,17 @@ void addObstacle(const char* name, int x, int y, const char* spriteName)
     (void)name, (void)x, (void)y, (void)spriteName;
 }
 
-// hole: enemies come with the enemy issue; nothing is created.
-Entity* createEnemy(const char* definitionName, int x, int y, int extraFlags)
+// hole: the boss record comes with the boss framework; no bullet meets a
+// boss yet.
+void bulletHitsBosses(Entity* bullet)
 {
-    (void)definitionName, (void)x, (void)y, (void)extraFlags;
-    return nullptr;
+    (void)bullet;
 }
 
-// hole: enemy definitions come with the enemy issue.
-void defineEnemy(const char* line)
-{
-    (void)line;
-}
-
-// hole: enemy definitions come with the enemy issue.
-Entity* findEnemyDefinition(const char* name)
+// hole: no medal log is kept yet; raised medals are not recorded.
+void raiseMedal(const char* name)
 {
     (void)name;
-    return nullptr;
-}
-
-// hole: enemy definitions come with the enemy issue.
-void loadEnemyDefinitions()
-{
-}
-
-// hole: weapons come with the weapon issue.
-void loadWeapons()
-{
 }
 
 // hole: bosses come with the boss framework.

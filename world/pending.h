@@ -13,12 +13,13 @@ struct Entity;
 
 // obstacles
 void addObstacle(const char* name, int x, int y, const char* spriteName);
-// enemies
-Entity* createEnemy(const char* definitionName, int x, int y, int extraFlags);
-void defineEnemy(const char* line);
-Entity* findEnemyDefinition(const char* name);
-void loadEnemyDefinitions();
-// weapons
-void loadWeapons();
+// enemies, their definitions and weapons: taken over by the entity code
+#include "entities/enemies.h"
+#include "entities/enemydefs.h"
+#include "entities/weapons.h"
+// bullets against bosses
+void bulletHitsBosses(Entity* bullet);
+// medals
+void raiseMedal(const char* name);
 // bosses
 void loadBosses(const char* stageName);
