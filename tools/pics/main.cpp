@@ -4,6 +4,7 @@
 //   quarrow-pics sheet SRC OUT.png [ZOOM [FILTER]]  contact sheet of every sprite
 //                                       (or of those from sources matching FILTER)
 //   quarrow-pics tiles SRC FOLDER OUT   contact sheet of one tile folder
+//   quarrow-pics preview SRC FOLDER OUT  a made-up stage corner in one tileset
 //   quarrow-pics list SRC               print every entry a build writes
 #include "pics.h"
 
@@ -169,6 +170,7 @@ int usage() {
             "usage: quarrow-pics build SRC STAGE\n"
             "       quarrow-pics sheet SRC OUT.png [ZOOM [SOURCE-FILTER]]\n"
             "       quarrow-pics tiles SRC FOLDER OUT.png\n"
+            "       quarrow-pics preview SRC FOLDER OUT.png\n"
             "       quarrow-pics list SRC\n");
     return 2;
 }
@@ -189,6 +191,10 @@ int main(int argc, char **argv) {
         bool ok = loadLibrary(a[1], lib) && checkSprites(lib, mirrored);
         int zoom = a.size() > 3 ? std::max(1, atoi(a[3].c_str())) : 1;
         return ok && writeSpriteSheet(lib, a[2], zoom, a.size() > 4 ? a[4] : "") ? 0 : 1;
+    }
+    if (a.size() == 4 && a[0] == "preview") {
+        Library lib;
+        return loadLibrary(a[1], lib) && writeTilePreview(lib, a[2], a[3]) ? 0 : 1;
     }
     if (a.size() == 4 && a[0] == "tiles") {
         Library lib;

@@ -93,3 +93,4 @@ void drawText(Canvas &c, const Library &lib, int x, int y, int size, Rgb col, co
 // sheet.cpp
 bool writeSpriteSheet(const Library &lib, const std::string &out, int zoom, const std::string &filter);
 bool writeTileSheet(const Library &lib, const std::string &folder, const std::string &out);
+bool writeTilePreview(const Library &lib, const std::string &folder, const std::string &out);

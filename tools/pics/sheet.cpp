@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -154,5 +155,103 @@ bool writeTileSheet(const Library &lib, const std::string &folder, const std::st
             drawFrame(canvas, *f, false, cx, cy + 9, 0, 0, 0);
         }
     }
+    return writeRgbPng(out, canvas);
+}
+
+namespace {
+
+// A made-up corner of a stage: '#' ground, 'B' second material, 'b' backdrop,
+// 'x' breakable, 'c' crumbling, 'P' pillar, '-' ledge, '~' water, '1'-'8'
+// decoration 130-137, 'f' 'g' 'h' foreground 221-223, 'r' 242, 'w' 247, ' ' air.
+const char *const PREVIEW[] = {
+    "     bbbbbbbbbbbbbbbbbbbbbb     ",
+    "     bbbbbbb1bbbbbbbbb3bbbb     ",
+    "     bb###bbbbbbbbbbbbBBBBB     ",
+    "     bbbbbbbbbbbb5bbbbbbbbb     ",
+    "             ---     P     BB   ",
+    "   7                 P    BBB   ",
+    "#######   2  8   4   P  xxBBB   ",
+    "########ccccc#######BBBBBBBBB   ",
+    "#########   #########BBBBBBB#   ",
+    "#####~~~~~~~~~########BBBBB##  6",
+    "#####~~~~~~~~~#####f  g  h rw ##",
+    "####################BBBBBBBBBB##",
+};
+
+bool solidAt(int x, int y) {
+    const int rows = sizeof(PREVIEW) / sizeof(PREVIEW[0]);
+    if (y < 0 || y >= rows || x < 0 || x >= (int)strlen(PREVIEW[0])) {
+        return true;
+    }
+    return strchr("#Bxc", PREVIEW[y][x]) != nullptr;
+}
+
+int autotileNumber(int x, int y, int first) {
+    int m = (solidAt(x, y - 1) ? 0 : 1) | (solidAt(x + 1, y) ? 0 : 2) | (solidAt(x, y + 1) ? 0 : 4) |
+            (solidAt(x - 1, y) ? 0 : 8);
+    if (m != 0) {
+        return first + m;
+    }
+    const int dx[4] = {-1, 1, 1, -1}, dy[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; i++) {
+        if (!solidAt(x + dx[i], y + dy[i])) {
+            return first + 16 + i;
+        }
+    }
+    return first;
+}
+
+int previewTile(int x, int y, bool &common) {
+    char ch = PREVIEW[y][x];
+    common = ch == '~';
+    switch (ch) {
+    case '#': return autotileNumber(x, y, 10);
+    case 'B': return autotileNumber(x, y, 30);
+    case 'x': return 4;
+    case 'c': return 115;
+    case 'b': return 120;
+    case '-': return x > 0 && PREVIEW[y][x - 1] == '-' ? (PREVIEW[y][x + 1] == '-' ? 54 : 55) : 53;
+    case 'P': return y > 0 && PREVIEW[y - 1][x] == 'P' ? (PREVIEW[y + 1][x] == 'P' ? 51 : 52) : 50;
+    case '~': return y > 0 && PREVIEW[y - 1][x] != '~' ? 201 : 1;
+    case 'f': return 221;
+    case 'g': return 222;
+    case 'h': return 223;
+    case 'r': return 242;
+    case 'w': return 247;
+    default: return ch >= '1' && ch <= '8' ? 130 + ch - '1' : 0;
+    }
+}
+
+void blitSprite(Canvas &c, const Library &lib, const std::string &name, int x, int y) {
+    for (const SpriteLine *s : lib.sprites) {
+        if (s->name == name && !s->resolved.empty() && s->resolved[0] != nullptr) {
+            drawFrame(c, *s->resolved[0], s->frames[0].first[0] == '~', x, y, s->hue, s->sat, s->val);
+        }
+    }
+}
+
+} // namespace
+
+// The tileset in use, with the hero, an enemy, an MIA and an item standing in it.
+bool writeTilePreview(const Library &lib, const std::string &folder, const std::string &out) {
+    const int cols = (int)strlen(PREVIEW[0]), rows = sizeof(PREVIEW) / sizeof(PREVIEW[0]);
+    Canvas canvas;
+    canvas.resize(cols * TILE_PX, rows * TILE_PX);
+    canvas.fill(0, 0, canvas.w, canvas.h, Rgb{96, 110, 140});
+    for (int y = 0; y < rows; y++) {
+        for (int x = 0; x < cols; x++) {
+            bool common = false;
+            int n = previewTile(x, y, common);
+            const Frame *f = n ? lib.findFrame((common ? std::string("gfx/common") : folder) + "/" + std::to_string(n)) : nullptr;
+            if (f != nullptr) {
+                drawFrame(canvas, *f, false, x * TILE_PX, y * TILE_PX, 0, 0, 0);
+            }
+        }
+    }
+    blitSprite(canvas, lib, "BobRight", 2 * TILE_PX, 6 * TILE_PX - 30);
+    blitSprite(canvas, lib, "PistolZorpLeft", 16 * TILE_PX, 7 * TILE_PX - 32);
+    blitSprite(canvas, lib, "ScaredMIA", 26 * TILE_PX, 10 * TILE_PX - 30);
+    blitSprite(canvas, lib, "GemBlue", 11 * TILE_PX, 6 * TILE_PX);
+    blitSprite(canvas, lib, "EyeDroidLeft", 12 * TILE_PX, 4 * TILE_PX);
     return writeRgbPng(out, canvas);
 }
