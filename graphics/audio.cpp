@@ -44,14 +44,16 @@ void Audio::freeSlot(int slot)
     }
 }
 
+// A bad slot number is a fault in the caller, so it stops the program even
+// when audio is off and nothing would be loaded.
 bool Audio::loadSound(int slot, const char* filename)
 {
-    if (!audioOn()) {
-        return true;
-    }
     if (slot >= MAX_SOUNDS || slot < 0) {
         printf("ERROR: SOUND INDEX IS HIGHER THAN MAXIMUM ALLOWED %d >= %d\n", slot, MAX_SOUNDS);
         exit(1);
+    }
+    if (!audioOn()) {
+        return true;
     }
     freeSlot(slot);
     if (!engine->unpack(filename, PAK_SOUND)) {
@@ -233,11 +235,13 @@ void Audio::destroy()
     }
 }
 
+// Only switching the output on or off acts; mono to stereo leaves the music
+// and the ambience playing.
 void Audio::setOutput(int value)
 {
-    int old = output;
+    bool wasOn = output != 0;
     output = value;
-    if (old == output || !audioOn()) {
+    if (wasOn == (output != 0) || !audioOn()) {
         return;
     }
     if (output != 0) {
