@@ -1,0 +1,230 @@
+// The stage compiler: the file it writes, the tiles it picks, the marker
+// positions, and the sources it must refuse (with the line to blame).
+#include "stagec.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using stagec::Names;
+using stagec::Result;
+
+Names fixtureNames() {
+    Names n;
+    for (const char* d : {"ACTIVE", "INACTIVE", "MIA_NORMAL", "ENT_FLIES", "ENT_SWIMS", "TRAP_TYPE_MINE"}) {
+        n.defines[d] = "1";
+    }
+    n.sprites = {"DataDisk", "ActiveMine", "PistolZorpRight", "PistolZorpLeft", "PistolZorpHurt"};
+    n.enemies = {"Pistol Zorp"};
+    n.haveSprites = true;
+    n.haveEnemies = true;
+    return n;
+}
+
+// A 24 x 16 room with a floor, a marker S on it and a marker e beside it.
+const char* ROOM =
+    "LAYOUT\n"
+    "########################\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#......................#\n"
+    "#.S......e.....e.......#\n"
+    "########################\n"
+    "########################\n"
+    "END\n";
+const int ROOM_LINES = 18;  // the first keyword line is line 19
+
+std::string room(const std::string& lines) {
+    return std::string(ROOM) + lines;
+}
+
+Result compile(const std::string& text, const Names& names = fixtureNames()) {
+    return stagec::compileStage(text, names);
+}
+
+std::vector<std::string> outputLines(const Result& r) {
+    std::vector<std::string> lines;
+    std::istringstream in(r.output);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int tileAt(const Result& r, int x, int y) {
+    std::istringstream row(outputLines(r).at(y));
+    int value = -1;
+    for (int i = 0; i <= x; i++) {
+        row >> value;
+    }
+    return value;
+}
+
+TEST(StageCompiler, WritesTheGridThenTheLinesThenTheEnd) {
+    Result r = compile(room("EMHX START @S\nEMHX STAGENAME \"Room\"\n"));
+    ASSERT_TRUE(r.ok()) << stagec::formatMessages("room", r);
+    std::vector<std::string> lines = outputLines(r);
+    ASSERT_EQ(304u, lines.size());
+    for (int y = 0; y < stagec::MAP_ROWS; y++) {
+        std::istringstream numbers(lines[y]);
+        int count = 0, value = 0;
+        while (numbers >> value) {
+            count++;
+        }
+        ASSERT_EQ(stagec::MAP_COLUMNS, count) << "row " << y;
+        ASSERT_EQ(' ', lines[y].back()) << "every number is followed by one space";
+    }
+    // The camera is kept on the layout when the source gives no limits.
+    EXPECT_EQ("EMHX CLIPPING 0 128 0 32", lines[300]);
+    EXPECT_EQ("EMHX START 64 416", lines[301]);
+    EXPECT_EQ("EMHX STAGENAME \"Room\"", lines[302]);
+    EXPECT_EQ("@EOF@", lines[303]);
+}
+
+TEST(StageCompiler, PicksEdgeAndCornerTilesFromTheNeighbours) {
+    // Ground edges start at 10: 10 + (1 above, 2 right, 4 below, 8 left
+    // open); 26..29 are enclosed tiles with one open diagonal.
+    Result r = compile(
+        "LAYOUT\n"
+        "..........\n"
+        ".###......\n"
+        ".####.....\n"
+        ".####.....\n"
+        "..........\n"
+        "##########\n"
+        "END\n"
+        "EMHX START 0 0\n");
+    ASSERT_TRUE(r.ok()) << stagec::formatMessages("edges", r);
+    EXPECT_EQ(10 + 1 + 8, tileAt(r, 1, 1));        // top-left corner
+    EXPECT_EQ(10 + 1 + 2, tileAt(r, 3, 1));        // top-right of the short row
+    EXPECT_EQ(10 + 16 + 1, tileAt(r, 3, 2));       // enclosed, open above-right
+    EXPECT_EQ(10 + 1 + 2, tileAt(r, 4, 2));        // step
+    EXPECT_EQ(10 + 2 + 4, tileAt(r, 4, 3));        // bottom-right
+    EXPECT_EQ(10, tileAt(r, 2, 2));                // fully enclosed
+    EXPECT_EQ(10 + 1, tileAt(r, 0, 5));            // floor: the layout's border counts as closed
+}
+
+TEST(StageCompiler, WaterShowsItsSurfaceOnlyUnderAir) {
+    Result r = compile(
+        "LAYOUT\n"
+        "..###\n"
+        "~~~~~\n"
+        "~~~~~\n"
+        "#####\n"
+        "END\n"
+        "EMHX START 0 0\n");
+    ASSERT_TRUE(r.ok()) << stagec::formatMessages("water", r);
+    EXPECT_EQ(200, tileAt(r, 0, 1));
+    EXPECT_EQ(1, tileAt(r, 3, 1));  // under the overhang
+    EXPECT_EQ(1, tileAt(r, 0, 2));
+}
+
+TEST(StageCompiler, MarkersBecomePositions) {
+    Result r = compile(room(
+        "EMHX START @S:4,-8\n"
+        "EMHX ENEMY \"Pistol Zorp\" @e\n"
+        "EMHX LINEDEF \"Hi\" Message \"@none@\" [e] ACTIVE\n"));
+    ASSERT_TRUE(r.ok()) << stagec::formatMessages("markers", r);
+    std::vector<std::string> lines = outputLines(r);
+    EXPECT_EQ("EMHX START 68 408", lines[301]);
+    // A repeated marker writes the line once for each of its cells.
+    EXPECT_EQ("EMHX ENEMY \"Pistol Zorp\" 288 416", lines[302]);
+    EXPECT_EQ("EMHX ENEMY \"Pistol Zorp\" 480 416", lines[303]);
+    // A box spans all the marker's cells.
+    EXPECT_EQ("EMHX LINEDEF \"Hi\" Message \"@none@\" 288 416 224 32 ACTIVE", lines[304]);
+}
+
+TEST(StageCompiler, SkipsTheSpriteCheckWithAWarningWithoutASpriteList) {
+    Names names = fixtureNames();
+    names.sprites.clear();
+    names.haveSprites = false;
+    Result r = compile(room("EMHX START @S\nEMHX ITEM 101 \"Thing\" 100 100 NoSuchSprite\n"), names);
+    ASSERT_TRUE(r.ok()) << stagec::formatMessages("no sprites", r);
+    int warnings = 0;
+    for (const stagec::Message& m : r.messages) {
+        warnings += m.text.find("sprite names are not checked") != std::string::npos;
+    }
+    EXPECT_EQ(1, warnings);
+}
+
+struct Refusal {
+    const char* name;
+    std::string source;
+    int line;  // 0: the file as a whole
+    const char* says;
+};
+
+TEST(StageCompiler, RefusesMalformedSources) {
+    const std::string start = "EMHX START @S\n";
+    const Refusal cases[] = {
+        {"unknown keyword", room(start + "EMHX STRAT 1 2\n"), ROOM_LINES + 2, "unknown keyword 'STRAT'"},
+        {"keyword case", room(start + "EMHX stagename \"A\"\n"), ROOM_LINES + 2, "unknown keyword"},
+        {"skill letter", room(start + "EMZ STAGENAME \"A\"\n"), ROOM_LINES + 2, "unknown skill word 'EMZ'"},
+        {"define", room(start + "EMHX MIA \"Al\" @e MIA_SCARED\n"), ROOM_LINES + 2, "unknown define name 'MIA_SCARED'"},
+        {"flag define", room(start + "EMHX LINEDEF \"Hi\" Message \"@none@\" [e] ON\n"), ROOM_LINES + 2,
+         "unknown define name 'ON'"},
+        {"flag token", room(start + "EMHX DEFENEMY \"Bat\" PistolZorpRight PistolZorpLeft PistolZorpHurt \"Pistol\" 1 "
+                                    "1 ENT_FLIES+ENT_BOGUS\n"),
+         ROOM_LINES + 2, "unknown define name 'ENT_BOGUS'"},
+        {"sprite", room(start + "EMHX ITEM 101 \"Disk\" @e DiskData\n"), ROOM_LINES + 2, "unknown sprite name 'DiskData'"},
+        {"enemy", room(start + "EMHX ENEMY \"Pistol Zorb\" @e\n"), ROOM_LINES + 2, "unknown enemy definition"},
+        {"outside the limits", room(start + "EMHX CLIPPING 0 0 0 0\nEMHX ENEMY \"Pistol Zorp\" 700 100\n"),
+         ROOM_LINES + 3, "outside the clipping limits"},
+        {"above the limits", room(start + "EMHX ITEM 101 \"Disk\" 100 -40 DataDisk\n"), ROOM_LINES + 2,
+         "outside the clipping limits"},
+        {"trap outside", room(start + "EMHX TRAP t TRAP_TYPE_MINE 10 0 0 0 9000 100 0 0 ActiveMine ACTIVE\n"),
+         ROOM_LINES + 2, "outside the clipping limits"},
+        {"inside a wall", room("EMHX START 0 0\n"), ROOM_LINES + 1, "inside a solid tile"},
+        {"no START", room("EMHX STAGENAME \"A\"\n"), 0, "no START for skill E"},
+        {"START missing a skill", room("EMH START @S\n"), 0, "no START for skill X"},
+        {"marker missing", room(start + "EMHX ENEMY \"Pistol Zorp\" @q\n"), ROOM_LINES + 2, "marker 'q' is not in the layout"},
+        {"two repeated markers", "LAYOUT\n.S.aa.bb.\n#########\nEND\nEMHX START @S\nEMHX TELEPORTER t @a @b ACTIVE\n",
+         6, "two repeated markers on one line"},
+        {"lift flag", room(start + "EMHX TRAIN t @S @S 0 TRUE ACTIVE\n"), ROOM_LINES + 2, "unknown define name 'TRUE'"},
+        {"too few values", room(start + "EMHX TIMELIMIT 5\n"), ROOM_LINES + 2, "too few values"},
+        {"too many values", room(start + "EMHX REQUIREDMIAS 1 2\n"), ROOM_LINES + 2, "takes 1 values, found 2"},
+        {"not a number", room(start + "EMHX REQUIREDMIAS one\n"), ROOM_LINES + 2, "expected a number"},
+        {"unquoted name", room(start + "EMHX STAGENAME Room\n"), ROOM_LINES + 2, "must be quoted"},
+        {"empty quote", room(start + "EMHX OBJECTIVE \"\" \"Exit\" 1 ACTIVE\n"), ROOM_LINES + 2, "must have 1 to 99"},
+        {"long name", room(start + "EMHX MIA \"" + std::string(50, 'a') + "\" @e MIA_NORMAL\n"), ROOM_LINES + 2,
+         "must have 1 to 49"},
+        {"open quote", room(start + "EMHX STAGENAME \"Room\n"), ROOM_LINES + 2, "unterminated quoted text"},
+        {"alpha tiles skill", room(start + "EM ALPHATILES 130 131 -1\n"), ROOM_LINES + 2, "four letters"},
+        {"alpha tiles end", room(start + "EMHX ALPHATILES 130 131\n"), ROOM_LINES + 2, "ending with -1"},
+        {"lost on a revisit", room(start + "EMHX PREVIOUSLY_VISITED\nEMHX MIA \"Al\" @e MIA_NORMAL\n"),
+         ROOM_LINES + 3, "after PREVIOUSLY_VISITED is lost"},
+        {"doubled on a revisit", room(start + "EMHX PREVIOUSLY_VISITED\n"), ROOM_LINES + 1,
+         "before PREVIOUSLY_VISITED is read twice"},
+        {"layout character", "LAYOUT\n#@#\nEND\nEMHX START 0 0\n", 2, "unknown layout character '@'"},
+        {"no layout", "EMHX START 0 0\n", 1, "expected LEGEND, ORIGIN or LAYOUT"},
+        {"layout without END", "LAYOUT\n###\n", 0, "LAYOUT block without END"},
+        {"bad legend", "LEGEND x auto 110\nLAYOUT\nx\nEND\n", 1, "bad LEGEND kind 'auto'"},
+        {"layout off the map", "ORIGIN 399 0\nLAYOUT\n..\nEND\nEMHX START 0 0\n", 1, "does not fit"},
+    };
+    for (const Refusal& c : cases) {
+        Result r = compile(c.source);
+        std::string report = stagec::formatMessages(c.name, r);
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_TRUE(r.output.empty()) << c.name;
+        bool found = false;
+        for (const stagec::Message& m : r.messages) {
+            found = found || (m.error && m.line == c.line && m.text.find(c.says) != std::string::npos);
+        }
+        EXPECT_TRUE(found) << c.name << ": expected line " << c.line << " to say \"" << c.says << "\", got:\n"
+                           << report;
+    }
+}
+
+}  // namespace
