@@ -179,6 +179,40 @@ void ridge(Script &sc, const Args &a) {
     }
 }
 
+// An organic patch: overlapping discs scattered inside an ellipse.
+void blob(Script &sc, const Args &a) {
+    Rng rng((unsigned)a.i[5]);
+    int cx = a.i[0], cy = a.i[1], rx = a.i[2], ry = a.i[3];
+    int r = std::max(4, (rx + ry) / 5);
+    disc(sc, cx, cy, rx * 2 / 3, ry * 2 / 3, a.c[0]);
+    for (int n = 0; n < a.i[4]; n++) {
+        double ang = rng.next(6283) / 1000.0, d = std::sqrt(rng.next(1000) / 1000.0);
+        int x = cx + (int)(std::cos(ang) * d * (rx - r)), y = cy + (int)(std::sin(ang) * d * (ry - r));
+        int rr = r / 2 + rng.next(r);
+        disc(sc, x, y, rr, rr * 3 / 4 + 1, a.c[0]);
+    }
+}
+
+// Mountain peaks: shaded triangles with snow caps, back to front.
+void peaks(Script &sc, const Args &a) {
+    Rng rng((unsigned)a.i[5]);
+    int x0 = a.i[0], y0 = a.i[1], w = a.i[2], h = a.i[3];
+    for (int n = 0; n < a.i[4]; n++) {
+        int px = x0 + rng.next(w), ph = h / 2 + rng.next(h / 2), base = y0 + h * (n + 1) / a.i[4] + 8;
+        int half = ph * 3 / 4;
+        for (int y = 0; y < ph; y++) {
+            int span = half * y / ph;
+            for (int x = -span; x <= span; x++) {
+                Rgb c = x < 0 ? a.c[0] : a.c[1];
+                if (y < ph / 4) {
+                    c = a.c[2];
+                }
+                sc.put(px + x, base - ph + y, c);
+            }
+        }
+    }
+}
+
 void stars(Script &sc, const Args &a) {
     Rng rng((unsigned)a.i[5]);
     for (int n = 0; n < a.i[4]; n++) {
@@ -406,6 +440,10 @@ void command(Script &sc, const Library &lib, const std::string &line, std::vecto
         speckle(sc, a);
     } else if (c == "ridge" && parseArgs(sc, w, "iiiiiiic", a)) {
         ridge(sc, a);
+    } else if (c == "blob" && parseArgs(sc, w, "iiiiiic", a)) {
+        blob(sc, a);
+    } else if (c == "peaks" && parseArgs(sc, w, "iiiiiiccc", a)) {
+        peaks(sc, a);
     } else if (c == "stars" && parseArgs(sc, w, "iiiiii", a)) {
         stars(sc, a);
     } else if (c == "circuit" && parseArgs(sc, w, "iiiiiccc", a)) {
