@@ -43,7 +43,7 @@ void Source::warning(int line, const std::string& text) {
     messages.push_back(Message{line, false, text});
 }
 
-// LEGEND c air|water|slime|lava|marker|tile N|auto FIRST|row FIRST|column FIRST
+// LEGEND c air|water|slime|lava|marker|tile N|auto FIRST|row FIRST|column FIRST|backdrop N
 void Source::readLegend(int number, const std::vector<std::string>& w) {
     LegendEntry e;
     int value = 0;
@@ -67,11 +67,14 @@ void Source::readLegend(int number, const std::vector<std::string>& w) {
         e.kind = CellKind::Slime;
     } else if (w.size() == 3 && kind == "lava") {
         e.kind = CellKind::Lava;
+    } else if (kind == "backdrop" && numbered && value >= 120 && value <= 199) {
+        e = LegendEntry{CellKind::Backdrop, value};
     } else if (w.size() == 3 && kind == "marker") {
         e.kind = CellKind::Marker;
     } else {
         error(number, "bad LEGEND kind '" + kind +
-                          "' (air, water, slime, lava, marker, tile 0-255, auto 4-100, row N, column N)");
+                          "' (air, water, slime, lava, marker, tile 0-255, auto 4-100, row N, column N, "
+                          "backdrop 120-199)");
         return;
     }
     legendOverrides[w[1][0]] = e;
@@ -183,22 +186,23 @@ void Source::placeCell(int number, int column, int row, char c) {
     }
 }
 
-// A marker stands in a liquid when a neighbour beside it is that liquid;
-// otherwise it is air.
+// A marker stands in the liquid or backdrop beside it (left first), else in
+// air. Reading order lets a run of markers take what is left of the run.
 void Source::fillMarkerCells() {
-    for (auto& entry : markers) {
-        for (const Cell& cell : entry.second) {
+    for (int y = grid.top; y < grid.top + grid.height; y++) {
+        for (int x = grid.left; x < grid.left + grid.width; x++) {
+            if (grid.at(x, y).kind != CellKind::Marker) {
+                continue;
+            }
             LegendEntry fill;
-            for (int dx : {-1, 1}) {
-                if (!grid.inside(cell.x + dx, cell.y)) {
-                    continue;
-                }
-                CellKind k = grid.at(cell.x + dx, cell.y).kind;
-                if (k == CellKind::Water || k == CellKind::Slime || k == CellKind::Lava) {
-                    fill.kind = k;
+            for (int dx : {1, -1}) {
+                const LegendEntry& side = grid.at(std::max(0, std::min(x + dx, MAP_COLUMNS - 1)), y);
+                CellKind k = side.kind;
+                if (k == CellKind::Water || k == CellKind::Slime || k == CellKind::Lava || k == CellKind::Backdrop) {
+                    fill = side;
                 }
             }
-            grid.cells[cell.y * MAP_COLUMNS + cell.x] = fill;
+            grid.cells[y * MAP_COLUMNS + x] = fill;
         }
     }
 }

@@ -36,8 +36,9 @@ bool loadEnemyList(const std::string& path, Names& names);
 // How the characters of a layout become tiles.
 // Auto picks edge tiles from the four or eight neighbours; RowRun and
 // ColumnRun pick the left (top) end, middle or right (bottom) end of a run
-// of the same character (three tiles from `tile` on).
-enum class CellKind { Air, Fixed, Auto, RowRun, ColumnRun, Water, Slime, Lava, Marker };
+// of the same character (three tiles from `tile` on). Backdrop and the
+// liquids also fill the marker cells beside them.
+enum class CellKind { Air, Fixed, Auto, RowRun, ColumnRun, Backdrop, Water, Slime, Lava, Marker };
 
 struct LegendEntry {
     CellKind kind = CellKind::Air;

@@ -81,7 +81,7 @@ std::map<char, LegendEntry> defaultLegend(const std::string& tileset) {
     legend['='] = numbered(CellKind::RowRun, LEDGE_FIRST);
     legend['+'] = fixed(BREAKABLE_TILE);
     legend[':'] = fixed(CRUMBLING_TILE);
-    legend['_'] = fixed(BACKDROP_FIRST, BACKDROP_VARIANTS);
+    legend['_'] = LegendEntry{CellKind::Backdrop, BACKDROP_FIRST, BACKDROP_VARIANTS};
     legend['`'] = fixed(FLOWER_TILE);
     legend['&'] = fixed(BUSH_TILE);
     legend[','] = fixed(ROCK_TILE);
@@ -174,6 +174,7 @@ int TileGrid::tileAt(int x, int y) const {
     const LegendEntry& e = at(x, y);
     switch (e.kind) {
     case CellKind::Fixed:
+    case CellKind::Backdrop:
         return e.tile + (x * 7 + y * 3) % e.variants;
     case CellKind::RowRun:
         return runTile(x, y, 1, 0);
