@@ -40,6 +40,7 @@ struct Parser {
     std::map<std::string, std::vector<std::string>> phrases;
     std::map<std::string, synth::Recipe> recipes;
     std::vector<std::string> orderNames;
+    std::vector<std::pair<std::string, int>> orderPlaces;  // file and line of each name
     // Pattern being read.
     Pattern* pattern = nullptr;
     std::vector<Chord> chords;
@@ -522,6 +523,7 @@ bool topLine(Parser& p, const std::vector<std::string>& w, const std::string& ra
     }
     if (key == "order") {
         p.orderNames.insert(p.orderNames.end(), w.begin() + 1, w.end());
+        p.orderPlaces.resize(p.orderNames.size(), std::make_pair(p.path, p.line));
         return true;
     }
     return p.fail("unknown keyword " + key);
@@ -529,13 +531,15 @@ bool topLine(Parser& p, const std::vector<std::string>& w, const std::string& ra
 
 bool resolveOrder(Parser& p)
 {
-    for (const std::string& name : p.orderNames) {
+    for (size_t k = 0; k < p.orderNames.size(); k++) {
         int found = -1;
         for (size_t i = 0; i < p.song->patterns.size(); i++) {
-            found = p.song->patterns[i].name == name ? (int)i : found;
+            found = p.song->patterns[i].name == p.orderNames[k] ? (int)i : found;
         }
         if (found < 0) {
-            return p.fail("order names unknown pattern " + name);
+            p.path = p.orderPlaces[k].first;
+            p.line = p.orderPlaces[k].second;
+            return p.fail("order names unknown pattern " + p.orderNames[k]);
         }
         p.song->order.push_back(found);
     }
@@ -604,8 +608,11 @@ bool readLines(Parser& p, const std::string& path, int depth)
             return false;
         }
     }
-    p.path = outerPath;
-    p.line = outerLine;
+    // The top file keeps its place, so a missing 'end' points at its last line.
+    if (depth > 0) {
+        p.path = outerPath;
+        p.line = outerLine;
+    }
     return true;
 }
 
