@@ -345,7 +345,7 @@ static bool statusExpired()
     }
 }
 
-static bool runStatusTimer()
+bool runStatusTimer()
 {
     if (game.statusTimer <= 0) {
         return true;

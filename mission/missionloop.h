@@ -9,3 +9,6 @@ int doMission();
 void doGameFrame();
 void startNewGame(int skill);
 void tickTimeLimit();
+// Counts the mission status's timer down and acts on the status when it
+// runs out; false when that ends the mission loop.
+bool runStatusTimer();
