@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "test_graphics_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -216,6 +218,47 @@ TEST_F(Pictures, CommonFolderHoldsTheLiquidsAndTheirAnimation) {
         Picture p(entry);
         ASSERT_TRUE(p.paletted()) << entry;
         EXPECT_EQ(p.s->w, TILE_PX) << entry;
+    }
+}
+
+// The loader's hue shift on real frames from the built archive: the hub's
+// new-stage targets (hue -60) and a Zorp colour variant must really change
+// colour, while the see-through pixels stay the colour key.
+TEST_F(Pictures, HueShiftRecoloursRealFrames) {
+    gfxtest::startVideo();
+    engine.pak.setPakFile(QUARROW_BUILD_DIR "/quarrow.pak");
+    const struct {
+        const char *entry;
+        int hue;
+    } cases[] = {{"gfx/sprites/miaSignal3.png", -60}, {"gfx/sprites/zorps/walk1.png", 100}};
+    for (const auto &c : cases) {
+        SDL_Surface *plain = graphics.loadImage(c.entry, 0, 0, 0);
+        SDL_Surface *shifted = graphics.loadImage(c.entry, c.hue, 0, 0);
+        ASSERT_TRUE(plain != nullptr && shifted != nullptr) << c.entry;
+        ASSERT_EQ(plain->format->BitsPerPixel, shifted->format->BitsPerPixel);
+        int changed = 0, keyed = 0;
+        SDL_LockSurface(plain);
+        SDL_LockSurface(shifted);
+        int bpp = plain->format->BytesPerPixel;
+        for (int y = 0; y < plain->h; y++) {
+            for (int x = 0; x < plain->w; x++) {
+                Uint32 a = 0, b = 0;
+                memcpy(&a, (Uint8 *)plain->pixels + y * plain->pitch + x * bpp, bpp);
+                memcpy(&b, (Uint8 *)shifted->pixels + y * shifted->pitch + x * bpp, bpp);
+                if (a == plain->format->colorkey) {
+                    keyed++;
+                    EXPECT_EQ(b, shifted->format->colorkey) << c.entry << " at " << x << "," << y;
+                } else if (a != b) {
+                    changed++;
+                }
+            }
+        }
+        SDL_UnlockSurface(plain);
+        SDL_UnlockSurface(shifted);
+        EXPECT_GT(keyed, 0) << c.entry;
+        EXPECT_GT(changed, (plain->w * plain->h - keyed) / 3) << c.entry;
+        SDL_FreeSurface(plain);
+        SDL_FreeSurface(shifted);
     }
 }
 
