@@ -1,1 +1,178 @@
-int main() { return 0; }
+// Halving the 640x480 logical screen onto the 320x240 display, against
+// SDL_gfx's shrinkSurface (plus the blit back to the display format),
+// SDL_SoftStretch, and a kernel that only moves the same bytes (reads
+// 614,400, writes 153,600). All work on the same buffers. Before timing,
+// our output is checked against the plain per-channel (sum + 2) / 4.
+#include <benchmark/benchmark.h>
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_rotozoom.h>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+
+#include "graphics/scaledown.h"
+
+namespace {
+const int SOURCE_W = 640;
+const int SOURCE_H = 480;
+const int DEST_W = 320;
+const int DEST_H = 240;
+const int64_t BYTES_READ = SOURCE_W * SOURCE_H * 2;
+const int64_t BYTES_WRITTEN = DEST_W * DEST_H * 2;
+
+SDL_Surface* source565 = nullptr;
+SDL_Surface* dest565 = nullptr;
+SDL_Surface* source8888 = nullptr;
+SDL_Surface* dest8888 = nullptr;
+
+SDL_Surface* make565(int w, int h)
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
+
+SDL_Surface* make8888(int w, int h)
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+}
+
+template <typename T>
+T* row(SDL_Surface* s, int y)
+{
+    return reinterpret_cast<T*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+}
+
+void fillRandom()
+{
+    std::mt19937 random(2026);
+    for (int y = 0; y < SOURCE_H; y++) {
+        for (int x = 0; x < SOURCE_W; x++) {
+            row<uint16_t>(source565, y)[x] = uint16_t(random());
+            row<uint32_t>(source8888, y)[x] = random() & 0x00FFFFFF;
+        }
+    }
+}
+
+uint32_t channelAverage(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t mask, int shift)
+{
+    uint32_t sum = ((a & mask) >> shift) + ((b & mask) >> shift) + ((c & mask) >> shift) + ((d & mask) >> shift);
+    return (((sum + 2) / 4) << shift) & mask;
+}
+
+// Our output for both formats against the plain average; false on the
+// first difference.
+bool outputMatchesReference()
+{
+    scaleDown565(source565, dest565);
+    scaleDown8888(source8888, dest8888);
+    for (int y = 0; y < DEST_H; y++) {
+        for (int x = 0; x < DEST_W; x++) {
+            const uint16_t* t = row<uint16_t>(source565, 2 * y) + 2 * x;
+            const uint16_t* b = row<uint16_t>(source565, 2 * y + 1) + 2 * x;
+            uint32_t want = channelAverage(t[0], t[1], b[0], b[1], 0xF800, 11) |
+                            channelAverage(t[0], t[1], b[0], b[1], 0x07E0, 5) |
+                            channelAverage(t[0], t[1], b[0], b[1], 0x001F, 0);
+            if (row<uint16_t>(dest565, y)[x] != want) {
+                printf("5-6-5 output differs at (%d, %d): %04x, expected %04x\n", x, y,
+                       row<uint16_t>(dest565, y)[x], want);
+                return false;
+            }
+            const uint32_t* t32 = row<uint32_t>(source8888, 2 * y) + 2 * x;
+            const uint32_t* b32 = row<uint32_t>(source8888, 2 * y + 1) + 2 * x;
+            uint32_t want32 = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                want32 |= channelAverage(t32[0], t32[1], b32[0], b32[1], 0xFFu << shift, shift);
+            }
+            if ((row<uint32_t>(dest8888, y)[x] & 0x00FFFFFF) != want32) {
+                printf("8-8-8 output differs at (%d, %d)\n", x, y);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void countBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(state.iterations() * (BYTES_READ + BYTES_WRITTEN));
+}
+
+void ourScaleDown565(benchmark::State& state)
+{
+    for (auto _ : state) {
+        scaleDown565(source565, dest565);
+        benchmark::ClobberMemory();
+    }
+    countBytes(state);
+}
+
+void ourScaleDown8888(benchmark::State& state)
+{
+    for (auto _ : state) {
+        scaleDown8888(source8888, dest8888);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 2 * (BYTES_READ + BYTES_WRITTEN));
+}
+
+void gfxShrinkSurface(benchmark::State& state)
+{
+    for (auto _ : state) {
+        SDL_Surface* small = shrinkSurface(source565, 2, 2);
+        SDL_BlitSurface(small, nullptr, dest565, nullptr);
+        SDL_FreeSurface(small);
+        benchmark::ClobberMemory();
+    }
+    countBytes(state);
+}
+
+void sdlSoftStretch(benchmark::State& state)
+{
+    for (auto _ : state) {
+        SDL_SoftStretch(source565, nullptr, dest565, nullptr);
+        benchmark::ClobberMemory();
+    }
+    countBytes(state);
+}
+
+// Reads every source pixel and writes every display pixel once, with the
+// least arithmetic that keeps all the reads alive.
+void memoryTraffic(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (int y = 0; y < DEST_H; y++) {
+            const uint16_t* top = row<uint16_t>(source565, 2 * y);
+            const uint16_t* bottom = row<uint16_t>(source565, 2 * y + 1);
+            uint16_t* out = row<uint16_t>(dest565, y);
+            for (int x = 0; x < DEST_W; x++) {
+                out[x] = top[2 * x] | top[2 * x + 1] | bottom[2 * x] | bottom[2 * x + 1];
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    countBytes(state);
+}
+}
+
+BENCHMARK(ourScaleDown565);
+BENCHMARK(ourScaleDown8888);
+BENCHMARK(gfxShrinkSurface);
+BENCHMARK(sdlSoftStretch);
+BENCHMARK(memoryTraffic);
+
+int main(int argc, char** argv)
+{
+    source565 = make565(SOURCE_W, SOURCE_H);
+    dest565 = make565(DEST_W, DEST_H);
+    source8888 = make8888(SOURCE_W, SOURCE_H);
+    dest8888 = make8888(DEST_W, DEST_H);
+    fillRandom();
+    if (!outputMatchesReference()) {
+        return 1;
+    }
+    puts("scale-down output matches the per-channel (sum + 2) / 4 average");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 #include "graphics/scaledown.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 // One 5-6-5 pixel widened to 32 bits: green moves to bits 21-26, red and
@@ -16,16 +17,34 @@ const uint32_t WIDE_MASK_8888 = 0x00FF00FF;
 const uint32_t ROUNDING_8888 = 0x00020002;
 const int OUTPUT_BLOCK = 8;
 
-inline uint32_t widen565(uint16_t p)
+// The two neighbouring pixels of a row, read as one 32-bit word, each
+// widened on its own: the left one sits in the low half on little-endian
+// machines.
+inline void widenPair565(uint32_t pair, uint32_t& left, uint32_t& right)
 {
-    return (p | (uint32_t(p) << 16)) & WIDE_MASK_565;
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    pair = (pair >> 16) | (pair << 16);
+#endif
+    left = ((pair & 0xFFFF) | (pair << 16)) & WIDE_MASK_565;
+    right = ((pair >> 16) | (pair & 0xFFFF0000)) & WIDE_MASK_565;
 }
 
-inline uint16_t average565(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+// The 2x2 block whose top pixels are `top` and bottom pixels `bottom`.
+inline uint16_t average565(uint32_t top, uint32_t bottom)
 {
-    uint32_t v = widen565(a) + widen565(b) + widen565(c) + widen565(d) + ROUNDING_565;
+    uint32_t a, b, c, d;
+    widenPair565(top, a, b);
+    widenPair565(bottom, c, d);
+    uint32_t v = a + b + c + d + ROUNDING_565;
     v = (v >> 2) & WIDE_MASK_565;
     return uint16_t(v | (v >> 16));
+}
+
+inline uint32_t loadPair(const uint16_t* pixels)
+{
+    uint32_t pair;
+    memcpy(&pair, pixels, sizeof(pair));
+    return pair;
 }
 
 inline uint32_t average8888(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
@@ -39,22 +58,26 @@ inline uint32_t average8888(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 
 // One output row from an input row pair: eight output pixels per step (a
 // fixed count the compiler unrolls and vectorises), then the remainder.
-void scaleRow565(const uint16_t* top, const uint16_t* bottom, uint16_t* out, int width)
+// The rows never overlap; saying so lets the compiler vectorise without
+// a run-time aliasing check.
+void scaleRow565(const uint16_t* __restrict top, const uint16_t* __restrict bottom, uint16_t* __restrict out,
+                 int width)
 {
     int x = 0;
     for (; x + OUTPUT_BLOCK <= width; x += OUTPUT_BLOCK) {
         for (int i = 0; i < OUTPUT_BLOCK; i++) {
             int s = 2 * (x + i);
-            out[x + i] = average565(top[s], top[s + 1], bottom[s], bottom[s + 1]);
+            out[x + i] = average565(loadPair(top + s), loadPair(bottom + s));
         }
     }
     for (; x < width; x++) {
         int s = 2 * x;
-        out[x] = average565(top[s], top[s + 1], bottom[s], bottom[s + 1]);
+        out[x] = average565(loadPair(top + s), loadPair(bottom + s));
     }
 }
 
-void scaleRow8888(const uint32_t* top, const uint32_t* bottom, uint32_t* out, int width)
+void scaleRow8888(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t* __restrict out,
+                  int width)
 {
     int x = 0;
     for (; x + OUTPUT_BLOCK <= width; x += OUTPUT_BLOCK) {
