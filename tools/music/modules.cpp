@@ -297,7 +297,7 @@ void writeXmInstrument(Bytes& b, const Instrument& inst)
     b.u8(std::min(inst.volume, 64));
     b.u8(0);
     b.u8((looped ? 1 : 0) | 0x10);
-    b.u8(128);
+    b.u8(std::max(0, std::min(inst.pan, 255)));
     b.u8(0);
     b.u8(0);
     b.text(inst.name, 22);

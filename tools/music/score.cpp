@@ -172,8 +172,8 @@ bool instrumentLine(Parser& p, const std::vector<std::string>& w)
         inst.base = w.size() == 2 ? synth::parseNote(w[1]) : -1;
         return inst.base >= 0 || p.fail("bad base note");
     }
-    if (w[0] == "level" || w[0] == "fadeout") {
-        int& target = w[0] == "level" ? inst.volume : inst.fadeout;
+    if (w[0] == "level" || w[0] == "fadeout" || w[0] == "pan") {
+        int& target = w[0] == "level" ? inst.volume : (w[0] == "pan" ? inst.pan : inst.fadeout);
         return (w.size() == 2 && parseInt(w[1], target)) || p.fail("bad " + w[0]);
     }
     if (w[0] == "hold") {
