@@ -1,8 +1,10 @@
 // The keyword lines of a stage source: skill words, the keyword grammar of
 // the game's stage loader, marker positions, and the checks that refuse a
 // stage the game would stumble over.
+#include "reach.h"
 #include "source.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +84,13 @@ struct Clip {
     bool given = false;
 };
 
+// Something the hero has to get to: checked against the reach search.
+struct Target {
+    int number;
+    std::string what;
+    int x, y, w, h;
+};
+
 // One keyword line being checked, after marker expansion.
 struct Line {
     int number = 0;
@@ -106,6 +115,8 @@ private:
     std::vector<std::string> out;
     bool warnedSprites = false;
     bool warnedEnemies = false;
+    std::vector<Target> targets;
+    int startX = -1, startY = -1;
     bool hasVisitMark = false;   // the stage has a PREVIOUSLY_VISITED line
     bool pastVisitMark = false;  // and it came before this line
 
@@ -130,6 +141,8 @@ private:
     void checkDefEnemy(const Line& line);
     void checkAlphaTiles(const Line& line);
     void checkVisitOrder(const Line& line);
+    void noteTarget(const Line& line);
+    void checkReach();
     void finish();
     void err(int number, const std::string& text) { src.error(number, text); }
 };
@@ -313,6 +326,50 @@ void Compiler::checkVisitOrder(const Line& line) {
     }
 }
 
+// START, and what the hero must touch: items, MIAs, switches and lines.
+void Compiler::noteTarget(const Line& line) {
+    auto n = [&](size_t i) { return i < line.args.size() ? atoi(line.args[i].text.c_str()) : 0; };
+    const std::string& k = line.keyword;
+    if (k == "START" && startX < 0) {
+        startX = n(0);
+        startY = n(1);
+    } else if (k == "ITEM") {
+        targets.push_back(Target{line.number, "ITEM \"" + line.args[1].text + "\"", n(2), n(3), 0, 0});
+    } else if (k == "MIA") {
+        targets.push_back(Target{line.number, "MIA \"" + line.args[0].text + "\"", n(1), n(2), 0, 0});
+    } else if (k == "SWITCH") {
+        targets.push_back(Target{line.number, "SWITCH \"" + line.args[0].text + "\"", n(5), n(6), 64, 16});
+    } else if (k == "LINEDEF") {
+        targets.push_back(Target{line.number, "LINEDEF " + line.args[1].text, n(3), n(4), n(5), n(6)});
+    }
+}
+
+// Lifts and doors are not part of the search, so this only warns.
+void Compiler::checkReach() {
+    if (startX < 0 || targets.empty()) {
+        return;
+    }
+    ReachMap reach;
+    for (int y = 0; y < MAP_ROWS; y++) {
+        for (int x = 0; x < MAP_COLUMNS; x++) {
+            reach.tiles[y * MAP_COLUMNS + x] = static_cast<unsigned char>(src.grid.tileAt(x, y));
+        }
+    }
+    reach.limitRight = clip.right;
+    reach.limitUp = clip.up;
+    reach.limitDown = clip.down;
+    findReach(reach, startX, startY);
+    for (const Target& t : targets) {
+        bool reached = t.w > 0 ? reach.boxReached(t.x, t.y, t.w, t.h) : reach.objectReached(t.x, t.y);
+        if (!reached) {
+            char text[200];
+            snprintf(text, sizeof text, "%s at %d,%d looks out of the hero's reach from START", t.what.c_str(),
+                     t.x, t.y);
+            src.warning(t.number, text);
+        }
+    }
+}
+
 void Compiler::checkLine(const Line& line) {
     const Rule* rule = findRule(line.keyword);
     checkVisitOrder(line);
@@ -327,8 +384,8 @@ void Compiler::checkLine(const Line& line) {
         checkDefEnemy(line);
     } else if (line.keyword == "ALPHATILES") {
         checkAlphaTiles(line);
-    } else {
-        checkArgs(line, rule->args, 0);
+    } else if (checkArgs(line, rule->args, 0)) {
+        noteTarget(line);
     }
 }
 
@@ -571,6 +628,10 @@ std::string Compiler::run() {
         compileLine(line);
     }
     finish();
+    if (src.messages.empty() || std::none_of(src.messages.begin(), src.messages.end(),
+                                              [](const Message& m) { return m.error; })) {
+        checkReach();
+    }
     std::string text;
     for (const std::string& l : out) {
         text += l + "\n";

@@ -3,11 +3,16 @@
 // colours by tile class otherwise) and a labelled marker for every object.
 //
 //   quarrow-stageview [-pak FILE | -dir FOLDER] [-tile PX] [-area C0 R0 C1 R1]
-//                     [-nolabels] STAGE OUT.png
+//                     [-nolabels] [-reach] STAGE OUT.png
+//
+// With -reach, the open cells the hero cannot get to from his START are
+// tinted red (walks, falls, jumps and swimming with the game's numbers;
+// lifts and doors are not modelled).
 //
 // STAGE is the archive path ("data/grasslands1"); it and the pictures are
 // read from the archive (-pak) or from an unpacked tree such as the build's
 // staging folder (-dir, the default being "pakroot").
+#include "reach.h"
 #include "viewimage.h"
 
 #include "resources/pak.h"
@@ -44,6 +49,7 @@ struct Options {
     int tile = 16;
     int area[4] = {-1, -1, -1, -1};
     bool labels = true;
+    bool reach = false;
 };
 
 // Where the stage and its pictures come from.
@@ -275,6 +281,32 @@ void drawTiles(const Stage& stage, const TileSet& set, Canvas& c, const int area
     }
 }
 
+// Open cells out of the hero's reach, tinted.
+void drawReach(const Stage& stage, Canvas& c, const int area[4], int tile) {
+    const Object* start = nullptr;
+    for (const Object& o : stage.objects) {
+        start = start == nullptr && o.keyword == "START" ? &o : start;
+    }
+    if (start == nullptr) {
+        return;
+    }
+    stagec::ReachMap reach;
+    reach.tiles = stage.tiles;
+    reach.limitRight = stage.clip[1];
+    reach.limitUp = stage.clip[2];
+    reach.limitDown = stage.clip[3];
+    stagec::findReach(reach, atoi(start->arg(0).c_str()), atoi(start->arg(1).c_str()));
+    for (int y = area[1]; y <= area[3]; y++) {
+        for (int x = area[0]; x <= area[2]; x++) {
+            int t = stage.at(x, y);
+            bool open = t < 9 || t > 119;
+            if (open && !reach.reached(x, y)) {
+                c.fillRect((x - area[0]) * tile, (y - area[1]) * tile, tile, tile, 0xff2020, 70);
+            }
+        }
+    }
+}
+
 // ---- object markers ----
 
 int num(const Object& o, size_t i) {
@@ -413,6 +445,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             }
         } else if (a == "-nolabels") {
             o.labels = false;
+        } else if (a == "-reach") {
+            o.reach = true;
         } else {
             plain.push_back(a);
         }
@@ -447,7 +481,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parseOptions(argc, argv, o)) {
         fprintf(stderr, "usage: quarrow-stageview [-pak FILE | -dir FOLDER] [-tile PX] [-area C0 R0 C1 R1] "
-                        "[-nolabels] STAGE OUT.png\n");
+                        "[-nolabels] [-reach] STAGE OUT.png\n");
         return 2;
     }
     Store store(o);
@@ -474,6 +508,9 @@ int main(int argc, char** argv) {
     }
     canvas.setFont(font, o.tile >= 24 ? 12 : 10);
     drawTiles(stage, *set, canvas, area, o.tile);
+    if (o.reach) {
+        drawReach(stage, canvas, area, o.tile);
+    }
     drawMarkers(stage, canvas, area, o.tile, o.labels);
     canvas.text(4, 4, stage.name + "  (" + o.stage + ", " + stage.tileset + ")", 0xffffff);
     for (size_t i = 0; i < lines.size(); i++) {

@@ -159,6 +159,43 @@ TEST(StageCompiler, SkipsTheSpriteCheckWithAWarningWithoutASpriteList) {
     EXPECT_EQ(1, warnings);
 }
 
+// The hero climbs three tiles, clears five on the level, swims anywhere in
+// water he falls into and leaps out three tiles above its surface.
+TEST(StageCompiler, WarnsAboutThingsOutOfTheHerosReach) {
+    struct Case {
+        const char* name;
+        const char* layout;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {"ledge three up", "......c...\n....####..\n..........\nS.........\n##########\n", true},
+        {"ledge four up", "......c...\n....####..\n..........\n..........\nS.........\n##########\n", false},
+        {"gap of four", "S.........c....\n####....#######\n", true},
+        {"gap of seven", "S.............c\n####.......####\n", false},
+        {"pool floor", "S.........\n###~~~~###\n###~~c~###\n##########\n", true},
+        // A gap of seven: the far side is only reached out of the water.
+        {"leap out of a pool", "S...........c...\n####.......#####\n...#.......#....\n...#~~~~~~~#....\n"
+                               "...#~~~~~~~#....\n...#########....\n",
+         true},
+        {"pool too deep to leave", "S...........c...\n####.......#####\n...#.......#....\n...#.......#....\n"
+                                   "...#.......#....\n...#~~~~~~~#....\n...#~~~~~~~#....\n...#########....\n",
+         false},
+        {"walled in", "...#..\n...#..\n...#..\nS..#.c\n######\n", false},
+        {"behind crates", "S..+.c\n######\n", true},
+    };
+    for (const Case& c : cases) {
+        // Open rows on top: the hero is never let above pixel row 5.
+        Result r = compile(std::string("LAYOUT\n.\n.\n.\n.\n") + c.layout +
+                           "END\nEMHX START @S\nEMHX ITEM 8 \"Coin\" @c DataDisk\n");
+        ASSERT_TRUE(r.ok()) << c.name << "\n" << stagec::formatMessages(c.name, r);
+        bool warned = false;
+        for (const stagec::Message& m : r.messages) {
+            warned = warned || m.text.find("out of the hero's reach") != std::string::npos;
+        }
+        EXPECT_EQ(!c.reachable, warned) << c.name << "\n" << stagec::formatMessages(c.name, r);
+    }
+}
+
 struct Refusal {
     const char* name;
     std::string source;
