@@ -213,6 +213,21 @@ void peaks(Script &sc, const Args &a) {
     }
 }
 
+// Icicles and stalactites: narrow triangles hanging down from the top line.
+void hang(Script &sc, const Args &a) {
+    Rng rng((unsigned)a.i[5]);
+    for (int n = 0; n < a.i[4]; n++) {
+        int px = a.i[0] + rng.next(a.i[2]), len = a.i[3] / 3 + rng.next(a.i[3] * 2 / 3 + 1);
+        int half = 4 + rng.next(std::max(1, len / 5));
+        for (int y = 0; y < len; y++) {
+            int span = half * (len - y) / len;
+            for (int x = -span; x <= span; x++) {
+                sc.put(px + x, a.i[1] + y, x < 0 ? a.c[0] : a.c[1]);
+            }
+        }
+    }
+}
+
 void stars(Script &sc, const Args &a) {
     Rng rng((unsigned)a.i[5]);
     for (int n = 0; n < a.i[4]; n++) {
@@ -440,6 +455,8 @@ void command(Script &sc, const Library &lib, const std::string &line, std::vecto
         speckle(sc, a);
     } else if (c == "ridge" && parseArgs(sc, w, "iiiiiiic", a)) {
         ridge(sc, a);
+    } else if (c == "hang" && parseArgs(sc, w, "iiiiiicc", a)) {
+        hang(sc, a);
     } else if (c == "blob" && parseArgs(sc, w, "iiiiiic", a)) {
         blob(sc, a);
     } else if (c == "peaks" && parseArgs(sc, w, "iiiiiiccc", a)) {
