@@ -333,6 +333,9 @@ void text(Script &sc, const Library &lib, const std::vector<std::string> &w, con
     int x = a.i[0];
     int tw = textWidth(lib, s, a.i[2]);
     x -= align == "c" ? tw / 2 : align == "r" ? tw : 0;
+    if (x < 0 || x + tw > sc.canvas.w || a.i[1] + 7 * a.i[2] > sc.canvas.h) {
+        sc.error("text: \"" + s + "\" does not fit in the picture");
+    }
     if (shadow) {
         int o = std::max(2, a.i[2] / 2);
         for (int d = 1; d <= o; d++) {
@@ -362,6 +365,9 @@ void gradientText(Script &sc, const Library &lib, const std::vector<std::string>
     mask.resize(tw + 2 * ow, th + 2 * ow);
     drawText(mask, lib, ow, ow, size, Rgb{255, 255, 255}, s);
     int x0 = a.i[0] - (align == "c" ? tw / 2 : align == "r" ? tw : 0) - ow, y0 = a.i[1] - ow;
+    if (x0 < 0 || y0 < 0 || x0 + mask.w > sc.canvas.w || y0 + mask.h > sc.canvas.h) {
+        sc.error("gradtext: \"" + s + "\" does not fit in the picture");
+    }
     for (int y = 0; y < mask.h; y++) {
         for (int x = 0; x < mask.w; x++) {
             bool near = false;
