@@ -58,6 +58,7 @@ bad "unknown colour" "$(printf 'palette\nk 101010 x\nend\nframe a\nkz\n')" "colo
 bad "ragged rows" "$(printf 'palette\nk 101010 x\nend\nframe a\nkk\nk\n')" "rows of different lengths"
 bad "missing frame" "$(printf 'palette\nk 101010 x\nend\nframe a\nk\n\nsprite S 0 0 0 nope 5\n')" "no frame nope"
 bad "nine frames" "$(printf 'palette\nk 101010 x\nend\nframe a\nk\n\nsprite S 0 0 0 a 1 a 1 a 1 a 1 a 1 a 1 a 1 a 1 a 1\n')" "more than 8 frames"
+bad "value shift wraps" "$(printf 'palette\nk f0f0f0 x\nend\nframe a\nk\n\nsprite S 0 0 40 a 5\n')" "out of range"
 bad "frame time" "$(printf 'palette\nk 101010 x\nend\nframe a\nk\n\nsprite S 0 0 0 a 256\n')" "frame time must be 1-255"
 
 exit $fail

@@ -40,6 +40,25 @@ bool loadLibrary(const std::string &src, Library &lib) {
     return ok;
 }
 
+// The loader adds the value shift without clamping and stores bytes, so a
+// shift that takes a colour past 0..255 wraps it into a wrong colour; a
+// saturation outside 0..1 does the same.
+bool shiftStaysInRange(const SpriteLine &s) {
+    for (const Frame *f : s.resolved) {
+        for (size_t i = 1; f != nullptr && i < f->palette->colours.size(); i++) {
+            const Rgb &c = f->palette->colours[i];
+            int mx = std::max(c.r, std::max(c.g, c.b)), mn = std::min(c.r, std::min(c.g, c.b));
+            double sat = mx > 0 ? (double)(mx - mn) / mx : 0;
+            if (mx + s.val > 255 || mx + s.val < 0 || (s.sat != 0 && (sat + s.sat > 1 || sat + s.sat < 0))) {
+                fprintf(stderr, "%s: sprite %s: the shift takes palette colour %zu out of range\n",
+                        s.source.c_str(), s.name.c_str(), i);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Every sprite frame must exist; mirrored references add mirrored entries.
 bool checkSprites(const Library &lib, std::set<std::string> &mirrored) {
     bool ok = true;
@@ -49,6 +68,7 @@ bool checkSprites(const Library &lib, std::set<std::string> &mirrored) {
             fprintf(stderr, "%s: sprite %s defined twice\n", s->source.c_str(), s->name.c_str());
             ok = false;
         }
+        ok = shiftStaysInRange(*s) && ok;
         for (size_t i = 0; i < s->frames.size(); i++) {
             if (s->resolved[i] == nullptr) {
                 ok = false;
