@@ -1,0 +1,144 @@
+// The compiled stages of the archive read by the game's own stage loader,
+// on every skill: what each skill puts in the stage, where the hero starts,
+// and that every line is understood.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "campaign/game.h"
+#include "campaign/gamedata.h"
+#include "engine/globals.h"
+#include "entities/enemydefs.h"
+#include "entities/entity.h"
+#include "entities/weapons.h"
+#include "mission/items.h"
+#include "test_graphics_fixture.h"
+#include "world/map.h"
+#include "world/stageloader.h"
+
+namespace {
+
+class CompiledStages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gfxtest::startVideo();
+        engine.pak.setPakFile(QUARROW_BUILD_DIR "/quarrow.pak");
+        engine.defineList.clear();
+        ASSERT_TRUE(engine.loadDefines());
+        addEverySprite();
+        loadWeapons();
+        loadEnemyDefinitions();
+        loadItemDefinitions();
+        savedSkill = game.skill;
+    }
+    void TearDown() override
+    {
+        game.skill = savedSkill;
+        map.clear();
+        gameData.clear();
+        clearEnemyDefinitions();
+        engine.defineList.clear();
+    }
+
+    // Stand-ins named after data/mainSprites: the loader only asks for names.
+    void addEverySprite()
+    {
+        ASSERT_TRUE(engine.loadData("data/mainSprites"));
+        std::string text(reinterpret_cast<const char*>(engine.dataBuffer));
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string name = line.substr(0, line.find(' '));
+            if (!name.empty() && name != "@EOF@" && graphics.getSprite(name.c_str(), false) == nullptr) {
+                graphics.addSprite(name.c_str());
+            }
+            start = (end == std::string::npos) ? text.size() : end + 1;
+        }
+    }
+
+    // Reads the stage line by line the way the loader does; returns the
+    // keywords it did not understand.
+    std::vector<std::string> load(const char* stage, int skill)
+    {
+        game.skill = skill;
+        map.clear();
+        gameData.clear();
+        EXPECT_TRUE(engine.loadData(stage)) << stage;
+        std::string text(reinterpret_cast<const char*>(engine.dataBuffer));
+        std::vector<std::string> unknown;
+        size_t grid = 0;
+        for (int row = 0; row < MAP_HEIGHT; row++) {
+            grid = text.find('\n', grid) + 1;
+        }
+        for (size_t start = grid; start < text.size();) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end - start);
+            if (readStageLine(line.c_str(), false) == STAGE_LINE_UNKNOWN) {
+                unknown.push_back(line);
+            }
+            start = end + 1;
+        }
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.push_back('\0');
+        map.clear();
+        readStage(buffer.data());
+        return unknown;
+    }
+
+    int savedSkill = SKILL_NORMAL;
+};
+
+int itemsNamed(const char* name)
+{
+    int count = 0;
+    for (GameObject* o = map.items.getHead()->next; o != nullptr; o = o->next) {
+        count += strcmp(static_cast<Entity*>(o)->name, name) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(CompiledStages, TrainingMissionTeachesOnEveryLine)
+{
+    EXPECT_TRUE(load("data/practice", SKILL_TRAINING).empty());
+    EXPECT_STREQ("Training Mission", map.name);
+    EXPECT_EQ(1, map.totalMIAs);
+    EXPECT_EQ(1, map.requiredMIAs);
+    EXPECT_EQ(2, map.enemies.size());
+    EXPECT_EQ(3, map.objectives.size());
+    EXPECT_EQ(1, itemsNamed("Data Disk"));
+    EXPECT_EQ(1, map.totalItems);
+    EXPECT_EQ(11, map.lineDefs.size()) << "ten hints and the exit";
+    EXPECT_TRUE(map.isGrasslandsTileset);
+    // The hero starts on open ground, with the floor right below him.
+    int column = static_cast<int>(player.x) >> TILE_SHIFT;
+    int feet = (static_cast<int>(player.y) + 31) >> TILE_SHIFT;
+    EXPECT_FALSE(map.isSolid(column, feet));
+    EXPECT_TRUE(map.isSolid(column, feet + 1));
+}
+
+TEST_F(CompiledStages, GrasslandsGrowsHarderWithTheSkill)
+{
+    struct Case {
+        int skill;
+        int enemies;
+        int minutes;
+    } cases[] = {{SKILL_EASY, 8, 0}, {SKILL_NORMAL, 12, 0}, {SKILL_HARD, 14, 0}, {SKILL_EXTREME, 14, 6}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(load("data/grasslands1", c.skill).empty()) << c.skill;
+        EXPECT_STREQ("Grasslands", map.name);
+        EXPECT_EQ(c.enemies, map.enemies.size()) << c.skill;
+        EXPECT_EQ(c.minutes, map.remainingMinutes) << c.skill;
+        EXPECT_EQ(4, map.totalMIAs);
+        EXPECT_EQ(c.skill == SKILL_EXTREME ? 4 : 3, map.requiredMIAs) << c.skill;
+        EXPECT_EQ(5, map.totalItems) << "the cherry plants";
+        EXPECT_EQ(3, map.objectives.size());
+        EXPECT_EQ(-1, map.requiredWaterLevel);
+    }
+}
+
+}  // namespace
