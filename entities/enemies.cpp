@@ -220,15 +220,9 @@ static void tarvexStageThink(Entity* e)
     }
 }
 
-void enemyThink(Entity* e)
+// Where to head for: a new target now and then, and never off a ledge.
+static void wander(Entity* e, int ix, int frontX)
 {
-    if (e->hasFlag(ENT_SPECIAL)) {
-        tarvexStageThink(e);
-    } else if (e->hasFlag(ENT_BOSS)) {
-        return;
-    }
-    int ix = static_cast<int>(e->x), iy = static_cast<int>(e->y);
-    int frontX = (e->dx > 0) ? ix + e->width : ix;
     if (e->dx == 0) {
         e->tx = ix;
     }
@@ -236,14 +230,20 @@ void enemyThink(Entity* e)
         chooseTarget(e);
     }
     // a walker stops at the edge of its platform instead of walking off
-    if (!floatsFree(e) && ix != e->tx && !solidTile(frontX, iy + e->height)) {
+    if (!floatsFree(e) && ix != e->tx && !solidTile(frontX, static_cast<int>(e->y) + e->height)) {
         e->tx = ix;
         chooseTarget(e);
     }
+}
+
+// The speed that takes it toward its target.
+static void steer(Entity* e, int ix, int iy, int frontX)
+{
     if (e->ty == iy) {
         e->y = static_cast<float>(e->ty);
         e->dx = 0;
     }
+    // flyers keep out of water
     if (e->hasFlag(ENT_FLIES) && iy < e->ty && liquidTile(frontX, iy + e->height)) {
         e->ty = iy;
     }
@@ -266,6 +266,19 @@ void enemyThink(Entity* e)
     if (e->hasFlag(ENT_SWIMS) && e->environment == ENV_WATER) {
         e->dy = static_cast<float>(verticalStep(iy, e->ty));
     }
+}
+
+void enemyThink(Entity* e)
+{
+    if (e->hasFlag(ENT_SPECIAL)) {
+        tarvexStageThink(e);
+    } else if (e->hasFlag(ENT_BOSS)) {
+        return;
+    }
+    int ix = static_cast<int>(e->x), iy = static_cast<int>(e->y);
+    int frontX = (e->dx > 0) ? ix + e->width : ix;
+    wander(e, ix, frontX);
+    steer(e, ix, iy, frontX);
     enemyAttack(e);
 }
 

@@ -110,7 +110,7 @@ Entity* findEnemyDefinition(const char* name)
 int enemyBloodColour(const char* name)
 {
     for (const BloodColour& colour : BLOOD_COLOURS) {
-        if (strcmp(colour.name, name) == 0) {
+        if (strcmp(colour.name, name) == 0 && graphics.screen != nullptr) {
             return static_cast<int>(SDL_MapRGB(graphics.screen->format, colour.r, colour.g, colour.b));
         }
     }

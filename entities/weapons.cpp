@@ -216,7 +216,9 @@ static void setShooterReload(Entity* shooter, const Weapon* w)
     if (engine.cheatReload) {
         shooter->reload = CHEAT_RELOAD_FRAMES;
     }
-    if (game.ammoUsed[game.selectedWeapon] == BULLET_MEDAL_SHOTS) {
+    int selected = game.selectedWeapon;
+    limitInt(selected, WEP_PISTOL, WEP_SPREAD);
+    if (game.ammoUsed[selected] == BULLET_MEDAL_SHOTS) {
         raiseMedal("10000_Bullets");
     }
 }
