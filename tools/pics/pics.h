@@ -80,9 +80,6 @@ bool makeParentDirs(const std::string &path);
 std::vector<uint8_t> scaledPixels(const Frame &f, bool mirrored, int *w, int *h);
 
 // recipe.cpp
-struct RecipeOutput {
-    std::string entry;
-};
 bool runRecipeFile(const std::string &path, const Library &lib, const std::string &stageDir,
                    std::vector<std::string> &written);
 
