@@ -43,7 +43,8 @@ enum class CellKind { Air, Fixed, Auto, RowRun, ColumnRun, Backdrop, Water, Slim
 struct LegendEntry {
     CellKind kind = CellKind::Air;
     int tile = 0;  // fixed tile, or the first of the edge or run tiles
-    int variants = 1;  // a fixed tile varies over this many numbers by position
+    int variants = 1;  // a fixed tile varies over this many numbers by position;
+                       // an edge set with 2 mixes FIRST - 1 into its enclosed cells
 };
 
 // A tileset's default legend: one table per tileset folder.

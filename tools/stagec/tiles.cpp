@@ -30,6 +30,8 @@ const int CORNER_FIRST = 16;
 // and the tile sources in content/gfx/tiles).
 const int BREAKABLE_TILE = 4;      // 4..8 break under fire
 const int GROUND_FIRST = 10;       // 10..29: ground with its edges
+const int GROUND_FILLS = 2;        // enclosed ground: 10, or 9 for variety
+const int SECOND_FILL_EVERY = 3;   // one enclosed cell in this many uses it
 const int STONE_FIRST = 30;        // 30..49: second material with its edges
 const int PILLAR_FIRST = 50;       // 50 top, 51 middle, 52 foot
 const int LEDGE_FIRST = 53;        // 53 left end, 54 middle, 55 right end
@@ -75,7 +77,8 @@ std::map<char, LegendEntry> defaultLegend(const std::string& tileset) {
     legend['~'] = plain(CellKind::Water);
     legend['!'] = plain(CellKind::Slime);
     legend['^'] = plain(CellKind::Lava);
-    legend['#'] = numbered(CellKind::Auto, GROUND_FIRST);
+    // Enclosed ground mixes in its second texture, 9.
+    legend['#'] = LegendEntry{CellKind::Auto, GROUND_FIRST, GROUND_FILLS};
     legend['%'] = numbered(CellKind::Auto, STONE_FIRST);
     legend['|'] = numbered(CellKind::ColumnRun, PILLAR_FIRST);
     legend['='] = numbered(CellKind::RowRun, LEDGE_FIRST);
@@ -157,7 +160,8 @@ int TileGrid::edgeTile(int x, int y) const {
             return first + CORNER_FIRST + i;
         }
     }
-    return first;
+    bool second = at(x, y).variants > 1 && (x * 5 + y * 3 + (x * y) % 7) % SECOND_FILL_EVERY == 0;
+    return second ? first - 1 : first;
 }
 
 // A liquid's top row (open to the air above) shows its surface tile.
