@@ -16,7 +16,10 @@ namespace {
 const size_t NAME_CHARS = 49;      // names of 50 bytes in the game's records
 const size_t MESSAGE_CHARS = 99;   // messages of 100 bytes
 const size_t FILE_CHARS = 59;      // archive entry names
-const size_t ALPHATILES_SKILL_CHARS = 4;  // the game reads the numbers from column 15
+const size_t ALPHATILES_SKILL_CHARS = 4;
+// About 8 pixels a character in the message font: longer hints run past
+// the 640-pixel message line.
+const size_t MESSAGE_LINE_CHARS = 75;  // the game reads the numbers from column 15
 const char* ALL_SKILLS = "EMHX";
 
 struct Token {
@@ -340,6 +343,9 @@ void Compiler::noteTarget(const Line& line) {
     } else if (k == "SWITCH") {
         targets.push_back(Target{line.number, "SWITCH \"" + line.args[0].text + "\"", n(5), n(6), 64, 16});
     } else if (k == "LINEDEF") {
+        if (line.args[1].text == "Message" && line.args[0].text.size() > MESSAGE_LINE_CHARS) {
+            src.warning(line.number, "this hint may not fit on the message line: keep it to 75 characters");
+        }
         targets.push_back(Target{line.number, "LINEDEF " + line.args[1].text, n(3), n(4), n(5), n(6)});
     }
 }
