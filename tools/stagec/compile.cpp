@@ -224,61 +224,81 @@ bool Compiler::markerCells(int number, char c, std::vector<Cell>*& cells) {
     return true;
 }
 
-// "@c" and "@c:dx,dy" become "x y" of the marker's cell (once per
-// occurrence: a line naming a repeated marker is written once for each);
-// "[c]" becomes "x y width height" of the box around all its cells.
+// A marker in a line: "@c" and "@c:dx,dy" become "x y" of the marker's
+// cell (once per occurrence: a line naming a repeated marker is written once
+// for each); "[c]" becomes "x y width height" of the box around its cells.
+struct MarkerRef {
+    char c = 0;
+    bool box = false;
+    int dx = 0;
+    int dy = 0;
+};
+
+// 0: not a marker, 1: a marker, -1: a malformed one.
+int readMarker(const Token& t, MarkerRef& ref) {
+    if (t.quoted || t.text.size() < 2) {
+        return 0;
+    }
+    ref.c = t.text[1];
+    ref.box = t.text.size() == 3 && t.text[0] == '[' && t.text[2] == ']';
+    bool point = t.text[0] == '@' && (t.text.size() == 2 || t.text[2] == ':');
+    if (!point && !ref.box) {
+        return 0;
+    }
+    if (point && t.text.size() > 2 && sscanf(t.text.c_str() + 3, "%d,%d", &ref.dx, &ref.dy) != 2) {
+        return -1;
+    }
+    return 1;
+}
+
+// The tokens of one marker: cell `index`, or the box around all cells.
+void appendMarker(const MarkerRef& ref, const std::vector<Cell>& cells, size_t index, std::vector<Token>& line) {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    for (size_t j = 0; j < cells.size(); j++) {
+        if (ref.box || j == index) {
+            minX = std::min(minX, cells[j].x);
+            minY = std::min(minY, cells[j].y);
+            maxX = std::max(maxX, cells[j].x);
+            maxY = std::max(maxY, cells[j].y);
+        }
+    }
+    line.push_back(Token{std::to_string(minX * TILE_PX + ref.dx), false});
+    line.push_back(Token{std::to_string(minY * TILE_PX + ref.dy), false});
+    if (ref.box) {
+        line.push_back(Token{std::to_string((maxX - minX + 1) * TILE_PX), false});
+        line.push_back(Token{std::to_string((maxY - minY + 1) * TILE_PX), false});
+    }
+}
+
 bool Compiler::expandMarkers(int number, const std::vector<Token>& in, std::vector<std::vector<Token>>& lines) {
+    std::vector<MarkerRef> refs(in.size());
+    std::vector<std::vector<Cell>*> cells(in.size(), nullptr);
     char repeated = 0;
     size_t copies = 1;
-    for (const Token& t : in) {
-        std::vector<Cell>* cells = nullptr;
-        bool point = !t.quoted && t.text.size() >= 2 && t.text[0] == '@' && (t.text.size() == 2 || t.text[2] == ':');
-        if (point && !markerCells(number, t.text[1], cells)) {
+    for (size_t i = 0; i < in.size(); i++) {
+        int kind = readMarker(in[i], refs[i]);
+        if (kind < 0) {
+            err(number, "bad marker '" + in[i].text + "' (@c, @c:dx,dy or [c])");
+        }
+        if (kind < 0 || (kind > 0 && !markerCells(number, refs[i].c, cells[i]))) {
             return false;
         }
-        if (point && cells->size() > 1) {
-            if (repeated != 0 && repeated != t.text[1]) {
+        if (kind > 0 && !refs[i].box && cells[i]->size() > 1) {
+            if (repeated != 0 && repeated != refs[i].c) {
                 err(number, "two repeated markers on one line");
                 return false;
             }
-            repeated = t.text[1];
-            copies = cells->size();
+            repeated = refs[i].c;
+            copies = cells[i]->size();
         }
     }
     for (size_t k = 0; k < copies; k++) {
         std::vector<Token> line;
-        for (const Token& t : in) {
-            std::vector<Cell>* cells = nullptr;
-            bool point = !t.quoted && t.text.size() >= 2 && t.text[0] == '@' &&
-                         (t.text.size() == 2 || t.text[2] == ':');
-            bool box = !t.quoted && t.text.size() == 3 && t.text[0] == '[' && t.text[2] == ']';
-            if (!point && !box) {
-                line.push_back(t);
-                continue;
-            }
-            if (!markerCells(number, t.text[1], cells)) {
-                return false;
-            }
-            int dx = 0, dy = 0;
-            if (point && t.text.size() > 2 && sscanf(t.text.c_str() + 3, "%d,%d", &dx, &dy) != 2) {
-                err(number, "bad marker '" + t.text + "' (@c, @c:dx,dy or [c])");
-                return false;
-            }
-            int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
-            const std::vector<Cell>& cs = *cells;
-            for (size_t j = 0; j < cs.size(); j++) {
-                if (box || j == (t.text[1] == repeated ? k : 0)) {
-                    minX = std::min(minX, cs[j].x);
-                    minY = std::min(minY, cs[j].y);
-                    maxX = std::max(maxX, cs[j].x);
-                    maxY = std::max(maxY, cs[j].y);
-                }
-            }
-            line.push_back(Token{std::to_string(minX * TILE_PX + dx), false});
-            line.push_back(Token{std::to_string(minY * TILE_PX + dy), false});
-            if (box) {
-                line.push_back(Token{std::to_string((maxX - minX + 1) * TILE_PX), false});
-                line.push_back(Token{std::to_string((maxY - minY + 1) * TILE_PX), false});
+        for (size_t i = 0; i < in.size(); i++) {
+            if (cells[i] == nullptr) {
+                line.push_back(in[i]);
+            } else {
+                appendMarker(refs[i], *cells[i], refs[i].c == repeated ? k : 0, line);
             }
         }
         lines.push_back(line);
