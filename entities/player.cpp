@@ -301,15 +301,21 @@ static void fire()
     }
 }
 
+// Once the jetpack is off, the flying pictures go (the swimming ones stay).
+static void takeOffJetpackSprites()
+{
+    if (player.sprite[0] == graphics.getSprite("JPBobRight", false)) {
+        setPlayerFootSprites();
+    }
+}
+
 static void breatheUnderWater()
 {
     if (player.environment != ENV_WATER) {
         return;
     }
-    if (player.hasFlag(ENT_FLIES)) {
-        player.flags &= ~ENT_FLIES;
-        setPlayerFootSprites();
-    }
+    player.flags &= ~ENT_FLIES;
+    takeOffJetpackSprites();
     addBubble(player.x, player.y);
     if (player.environmentTimer == CHOKE_TIMER && player.oxygen == 0) {
         audio.playSound(SND_CHOKING, CH_ANY);
@@ -319,8 +325,8 @@ static void breatheUnderWater()
 static void tickPlayer()
 {
     player.tick();
-    if (player.fuel == 0 && player.sprite[0] == graphics.getSprite("JPBobRight", false)) {
-        setPlayerFootSprites();
+    if (player.fuel == 0) {
+        takeOffJetpackSprites();
     }
     if (hasBreathingGear()) {
         player.oxygen = FULL_OXYGEN;
