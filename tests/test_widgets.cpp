@@ -196,4 +196,55 @@ TEST_F(Widgets, DrawingCentresLabelsOnce)
     EXPECT_EQ(nullptr, start->labelImage) << "moving drops the old label picture";
 }
 
+// The game's own widget files hold every widget the menus bind, and
+// every line of them reads.
+TEST(WidgetFiles, HoldTheNamesTheMenusBind)
+{
+    struct File {
+        const char* path;
+        std::vector<const char*> names;
+    } files[] = {
+        {"data/titleWidgets", {"newGame", "loadGame", "continue", "options", "help", "quit", "slot1", "slot5",
+                               "practice", "easy", "normal", "hard", "extreme", "save1", "save5", "labelManual",
+                               "back"}},
+        {"data/inGameWidgets.wiz", {"continue", "options", "escape", "restart", "quit", "train", "warnno",
+                                    "warnyes", "restartno", "restartyes", "quitno", "quityes", "trainno",
+                                    "trainyes", "escapeno", "escapeyes"}},
+        {"data/gameOverWidgets", {"gameOverNo", "gameOverYes"}},
+        {"data/saveWidgets", {"slot1", "slot2", "slot3", "slot4", "slot5", "slot6", "contyes", "contno"}},
+        {"data/optionWidgets.wiz", {"fullscreen", "soundvol", "musicvol", "output", "autosave", "gamma", "gore",
+                                    "keys", "joysticks", "cheats", "confirm"}},
+        {"data/keyboardWidgets.wiz", {"left", "right", "down", "fire", "jump", "pause", "jetpack", "map",
+                                      "defaults", "confirm"}},
+        {"data/joystickWidgets", {"left", "right", "up", "down", "fire", "jump", "pause", "jetpack", "map",
+                                  "sensitivity", "confirm"}},
+        {"data/cheatWidgets.wiz", {"health", "extras", "fuel", "rate", "blood", "invulnerable", "speed",
+                                   "levels", "skip", "confirm"}},
+    };
+    gfxtest::startVideo();
+    gfxtest::Entries entries;
+    for (const File& file : files) {
+        std::vector<unsigned char> text = gfxtest::readFile(std::string(QUARROW_STAGE_DIR) + "/" + file.path);
+        ASSERT_FALSE(text.empty()) << file.path << " is not staged";
+        entries.push_back({file.path, text});
+    }
+    gfxtest::useArchive(entries);
+    for (const File& file : files) {
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(loadWidgets(file.path));
+        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << file.path << ": a line did not read";
+        for (const char* name : file.names) {
+            EXPECT_NE(nullptr, getWidgetByName(name)) << file.path << " has no " << name;
+        }
+        for (GameObject* o = engine.widgetList.getHead()->next; o != nullptr; o = o->next) {
+            Widget* w = static_cast<Widget*>(o);
+            if (w->type == WG_KEYBOARD) {
+                EXPECT_GT(w->min, 350) << w->name << ": the arrows must never step a key binding";
+                EXPECT_LT(w->max, 0) << w->name;
+            }
+        }
+    }
+    clearWidgets();
+}
+
 }
