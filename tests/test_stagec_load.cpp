@@ -127,7 +127,7 @@ TEST_F(CompiledStages, GrasslandsGrowsHarderWithTheSkill)
         int skill;
         int enemies;
         int minutes;
-    } cases[] = {{SKILL_EASY, 8, 0}, {SKILL_NORMAL, 12, 0}, {SKILL_HARD, 14, 0}, {SKILL_EXTREME, 14, 6}};
+    } cases[] = {{SKILL_EASY, 9, 0}, {SKILL_NORMAL, 14, 0}, {SKILL_HARD, 17, 0}, {SKILL_EXTREME, 17, 6}};
     for (const Case& c : cases) {
         EXPECT_TRUE(load("data/grasslands1", c.skill).empty()) << c.skill;
         EXPECT_STREQ("Grasslands", map.name);
