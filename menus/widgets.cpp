@@ -194,7 +194,8 @@ static bool selectable(const Widget* widget)
 static void moveHighlight(bool down)
 {
     Widget* old = engine.highlightedWidget;
-    Widget* widget = old;
+    // with nothing highlighted, the search starts at an end of the list
+    Widget* widget = (old != nullptr) ? old : (down ? lastWidget() : firstWidget());
     int count = engine.widgetList.size();
     for (int step = 0; step < count && widget != nullptr; step++) {
         if (down) {
