@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,20 +41,32 @@ std::vector<char> readAll(const fs::path &path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The mixer is opened once; a failure there fails every case instead of
+// skipping it.
 class AudioContent : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(MIXER_RATE_HZ, AUDIO_S16LSB, 2, MIXER_BUFFER_SAMPLES), 0)
-            << Mix_GetError();
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        opened = SDL_Init(SDL_INIT_AUDIO) == 0 &&
+                 Mix_OpenAudio(MIXER_RATE_HZ, AUDIO_S16LSB, 2, MIXER_BUFFER_SAMPLES) == 0;
+        openError = opened ? "" : Mix_GetError();
     }
     static void TearDownTestSuite()
     {
-        Mix_CloseAudio();
+        if (opened) {
+            Mix_CloseAudio();
+        }
         SDL_Quit();
     }
+    void SetUp() override { ASSERT_TRUE(opened) << "mixer not opened: " << openError; }
+
+    static bool opened;
+    static std::string openError;
 };
+
+bool AudioContent::opened = false;
+std::string AudioContent::openError;
 
 TEST_F(AudioContent, EverySoundLoadsAsAChunkFromMemory)
 {

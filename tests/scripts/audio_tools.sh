@@ -25,11 +25,13 @@ print(rises / 2.0)
 EOF
 near() { python3 -c "import sys; sys.exit(0 if abs($1 / $2 - 1) < 0.015 else 1)"; }
 
-# --- pitch in every format: A4 on an instrument made at C5, and E5 ---
+# --- pitch in every format: A4 on an instrument made at C5, and E5, each
+# held for seconds on a sample whose loop starts after its layer's default
+# length ---
 cat > "$WORK/tune.score" <<'EOF'
 instrument tone
   base C5
-  hold 0.05
+  hold 0.3
   layer sine
   env 0.001 0.01 1 0
 end

@@ -40,7 +40,7 @@ struct Parser {
     std::map<std::string, std::vector<std::string>> phrases;
     std::map<std::string, synth::Recipe> recipes;
     std::vector<std::string> orderNames;
-    std::vector<std::pair<std::string, int>> orderPlaces;  // file and line of each name
+    std::vector<std::pair<std::string, int>> orderPlaces; // file and line of each name
     // Pattern being read.
     Pattern* pattern = nullptr;
     std::vector<Chord> chords;
@@ -140,7 +140,8 @@ void renderInstrument(Instrument& inst, synth::Recipe recipe, double hold)
         recipe.raw = true;
         double total = hold + (double)loopLength / SAMPLE_RATE + 0.01;
         for (synth::Layer& l : recipe.layers) {
-            if (l.start + l.length >= hold) {
+            // A layer with a length of its own that ends before the loop is part of the attack.
+            if (!l.lengthSet || l.start + l.length >= hold) {
                 l.length = total - l.start;
                 l.release = 0;
             }

@@ -35,7 +35,7 @@ struct Instrument {
     int base = 72; // the pitch the sample plays at the reference note
     int volume = 64;
     int fadeout = 1024; // XM: how fast a released note dies away
-    int pan = 128;      // XM: 0 left .. 255 right (MOD and S3M pan by channel)
+    int pan = 128; // XM: 0 left .. 255 right (MOD and S3M pan by channel)
     std::vector<float> data; // -1..1 at SAMPLE_RATE
     int loopStart = -1; // samples; -1 = one-shot
     int loopLength = 0;

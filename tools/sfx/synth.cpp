@@ -438,7 +438,11 @@ void pick2(const std::vector<double>& v, double& a, double& b)
 
 const NumericKey NUMERIC_KEYS[] = {
     { "start", 1, 1, [](Recipe&, Layer& l, const std::vector<double>& v) { l.start = v[0]; } },
-    { "length", 1, 1, [](Recipe&, Layer& l, const std::vector<double>& v) { l.length = v[0]; } },
+    { "length", 1, 1,
+        [](Recipe&, Layer& l, const std::vector<double>& v) {
+            l.length = v[0];
+            l.lengthSet = true;
+        } },
     { "freq", 1, 2,
         [](Recipe&, Layer& l, const std::vector<double>& v) {
             pick2(v, l.freq0, l.freq1);

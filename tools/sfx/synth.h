@@ -35,6 +35,7 @@ struct Layer {
     int bits = 0; // bit crushing, 0 = off
     unsigned seed = 1;
     bool freqSet = false;
+    bool lengthSet = false;
 };
 
 struct Recipe {
