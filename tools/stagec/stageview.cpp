@@ -3,8 +3,10 @@
 // colours by tile class otherwise) and a labelled marker for every object.
 //
 //   quarrow-stageview [-pak FILE | -dir FOLDER] [-tile PX] [-area C0 R0 C1 R1]
-//                     [-nolabels] [-reach] STAGE OUT.png
+//                     [-nolabels] [-reach] [-background] STAGE OUT.png
 //
+// With -background, the stage's background picture is laid behind the
+// tiles once for every screen the camera can show.
 // With -reach, the open cells the hero cannot get to from his START are
 // tinted red (walks, falls, jumps and swimming with the game's numbers;
 // lifts and doors are not modelled).
@@ -50,6 +52,7 @@ struct Options {
     int area[4] = {-1, -1, -1, -1};
     bool labels = true;
     bool reach = false;
+    bool background = false;
 };
 
 // Where the stage and its pictures come from.
@@ -272,11 +275,32 @@ void drawTiles(const Stage& stage, const TileSet& set, Canvas& c, const int area
                 int px = (x - area[0]) * tile, py = (y - area[1]) * tile;
                 const Picture& pic = set.pictures[shownTile(t)];
                 if (pic.w > 0) {
-                    c.drawPicture(pic, px, py, tile);
+                    c.drawPicture(pic, px, py, tile, tile);
                 } else {
                     c.fillRect(px, py, tile, tile, classColour(t), t >= 120 ? 140 : 255);
                 }
             }
+        }
+    }
+}
+
+// The game shows its background fixed behind every screen; here one copy
+// covers each screen-sized block of the stage.
+void drawBackground(Store& store, const Stage& stage, Canvas& c, const int area[4], int tile) {
+    std::string name, bytes;
+    for (const Object& o : stage.objects) {
+        name = o.keyword == "BACKGROUND" ? o.arg(0) : name;
+    }
+    Picture pic;
+    if (name.empty() || !store.read(name, bytes) || !decode(bytes, pic)) {
+        return;
+    }
+    pic.keyed = false;
+    int w = VIEW_W_PX * tile / TILE_PX, h = VIEW_H_PX * tile / TILE_PX;
+    int width = (area[2] - area[0] + 1) * tile, height = (area[3] - area[1] + 1) * tile;
+    for (int y = 0; y < height; y += h) {
+        for (int x = 0; x < width; x += w) {
+            c.drawPicture(pic, x, y, w, h);
         }
     }
 }
@@ -447,6 +471,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.labels = false;
         } else if (a == "-reach") {
             o.reach = true;
+        } else if (a == "-background") {
+            o.background = true;
         } else {
             plain.push_back(a);
         }
@@ -481,7 +507,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parseOptions(argc, argv, o)) {
         fprintf(stderr, "usage: quarrow-stageview [-pak FILE | -dir FOLDER] [-tile PX] [-area C0 R0 C1 R1] "
-                        "[-nolabels] [-reach] STAGE OUT.png\n");
+                        "[-nolabels] [-reach] [-background] STAGE OUT.png\n");
         return 2;
     }
     Store store(o);
@@ -507,6 +533,9 @@ int main(int argc, char** argv) {
         font = all.str();
     }
     canvas.setFont(font, o.tile >= 24 ? 12 : 10);
+    if (o.background) {
+        drawBackground(store, stage, canvas, area, o.tile);
+    }
     drawTiles(stage, *set, canvas, area, o.tile);
     if (o.reach) {
         drawReach(stage, canvas, area, o.tile);

@@ -70,11 +70,14 @@ void Canvas::line(int x0, int y0, int x1, int y1, unsigned colour) {
     }
 }
 
-void Canvas::drawPicture(const Picture& pic, int x, int y, int size) {
-    for (int dy = 0; dy < size; dy++) {
-        for (int dx = 0; dx < size; dx++) {
-            int sx0 = dx * pic.w / size, sx1 = std::max(sx0 + 1, (dx + 1) * pic.w / size);
-            int sy0 = dy * pic.h / size, sy1 = std::max(sy0 + 1, (dy + 1) * pic.h / size);
+void Canvas::drawPicture(const Picture& pic, int x, int y, int w, int h) {
+    for (int dy = 0; dy < h; dy++) {
+        for (int dx = 0; dx < w; dx++) {
+            if (x + dx < 0 || y + dy < 0 || x + dx >= width || y + dy >= height) {
+                continue;
+            }
+            int sx0 = dx * pic.w / w, sx1 = std::max(sx0 + 1, (dx + 1) * pic.w / w);
+            int sy0 = dy * pic.h / h, sy1 = std::max(sy0 + 1, (dy + 1) * pic.h / h);
             unsigned r = 0, g = 0, b = 0, count = 0, total = 0;
             for (int sy = sy0; sy < sy1; sy++) {
                 for (int sx = sx0; sx < sx1; sx++) {

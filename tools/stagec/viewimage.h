@@ -23,8 +23,8 @@ public:
     void fillRect(int x, int y, int w, int h, unsigned colour, int alpha);
     void outline(int x, int y, int w, int h, unsigned colour);
     void line(int x0, int y0, int x1, int y1, unsigned colour);
-    // Scaled to size x size pixels, averaging the source pixels of each cell.
-    void drawPicture(const Picture& pic, int x, int y, int size);
+    // Scaled to w x h pixels, averaging the source pixels under each one.
+    void drawPicture(const Picture& pic, int x, int y, int w, int h);
     void setFont(const std::string& ttfBytes, int points);
     void text(int x, int y, const std::string& text, unsigned colour);
     bool writePng(const std::string& path) const;
