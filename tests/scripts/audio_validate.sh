@@ -84,7 +84,12 @@ for f in "$STAGE"/music/*; do
   duration=$(echo "$info" | awk '/^Duration/ { split($2, t, ":"); print t[1] * 60 + t[2] }')
   python3 -c "import sys; sys.exit(0 if float('${duration:-0}') >= 60 else 1)" ||
     problem "$name plays only ${duration:-0} s before it loops"
-  xmp --load-only "$f" >/dev/null 2>&1 || problem "xmp cannot load $name"
+  # xmp exits 0 whatever happens; what it prints tells.
+  loaded=$(xmp --load-only "$f" 2>&1 | awk -F': ' '/^Module type/ { print $2 }')
+  case "$ext:$loaded" in
+    mod:*M.K.* | xm:*XM* | s3m:*S3M*) ;;
+    *) problem "xmp does not load $name as $ext (${loaded:-not loaded})" ;;
+  esac
   # Rendered twice through, so the loop point lies inside the render.
   cp "$f" "$WORK/$name"
   openmpt123 --quiet --force --no-float --samplerate 22050 --repeat 1 --render "$WORK/$name" >/dev/null 2>&1 ||
