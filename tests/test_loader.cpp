@@ -101,4 +101,41 @@ TEST(Loader, SoundTableFillsEverySlotButTheStageAndBossSlots)
     EXPECT_STREQ("sound/clock.wav", LOADER_SOUNDS[LOADER_SOUND_COUNT - 1].file);
 }
 
+// The game's own stages read through the loader without a line going
+// astray, so the stage compiler and the loader agree on the grammar.
+TEST(Loader, TheGamesStagesLoadCleanly)
+{
+    gfxtest::startVideo();
+    gfxtest::loadFonts();
+    std::string archive = std::string(QUARROW_BUILD_DIR) + "/quarrow.pak";
+    engine.pak.setPakFile(archive.c_str());
+    struct Stage {
+        const char* file;
+        const char* name;
+    } stages[] = {{"data/practice", "Training Mission"}, {"data/grasslands1", "Grasslands"}};
+    int savedChannels = engine.audioChannels;
+    int savedSkill = game.skill;
+    engine.audioChannels = 0;
+    for (int skill = SKILL_EASY; skill <= SKILL_EXTREME; skill++) {
+        for (const Stage& stage : stages) {
+            game.skill = skill;
+            game.setStageFile(stage.file);
+            testing::internal::CaptureStdout();
+            loadResources();
+            std::string printed = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(std::string::npos, printed.find("Warning")) << stage.file << " skill " << skill << printed;
+            EXPECT_STREQ(stage.name, map.name);
+            EXPECT_GT(map.totalMIAs, 0) << stage.file;
+            EXPECT_GT(map.objectives.size(), 0) << stage.file;
+            EXPECT_GT(player.x, 0) << stage.file << " has a start";
+            int column = static_cast<int>(player.x + player.width / 2) >> TILE_SHIFT;
+            int row = static_cast<int>(player.y + player.height - 1) >> TILE_SHIFT;
+            EXPECT_FALSE(map.isSolid(column, row)) << stage.file << " starts the hero inside a wall";
+        }
+    }
+    engine.audioChannels = savedChannels;
+    game.skill = savedSkill;
+    map.clear();
+}
+
 }
