@@ -16,7 +16,10 @@ const int MOD_ORDERS = 128;
 const int MOD_MAX_PATTERNS = 64;
 const int MOD_REF_INDEX = 24; // period table index of the base pitch (C-3)
 const int MOD_NOTES = 36;
-const int MOD_FX_ARPEGGIO = 0x0;
+// Effect numbers of each format, indexed by the song's FX_ kinds.
+const int MOD_EFFECTS[] = { 0, 0x0, 0x4 };
+const int XM_EFFECTS[] = { 0, 0x0, 0x4 };
+const int S3M_EFFECTS[] = { 0, 10, 8 }; // J arpeggio, H vibrato
 const int MOD_FX_VOLUME = 0xC;
 const int MOD_FX_SPEED = 0xF;
 const int MOD_DEFAULT_SPEED = 6;
@@ -29,7 +32,6 @@ const int XM_INSTRUMENT_SIZE = 263;
 const int XM_SAMPLE_HEADER_SIZE = 40;
 const int S3M_REF_NOTE = 48; // C-4 plays a sample at its C2SPD
 const int S3M_NOTE_OFF = 254;
-const int S3M_FX_ARPEGGIO = 10; // J
 const int S3M_INSTRUMENT_SIZE = 80;
 const int S3M_MAX_CHANNELS = 16;
 
@@ -138,8 +140,8 @@ bool modCell(const Song& song, const Pattern& pat, const Cell& cell, unsigned ch
         }
         period = MOD_PERIODS[index];
     }
-    if (cell.effect == FX_ARPEGGIO) {
-        effect = MOD_FX_ARPEGGIO;
+    if (cell.effect != FX_NONE) {
+        effect = MOD_EFFECTS[cell.effect];
         param = cell.param;
     }
     if (cell.volume >= 0 || cell.note == NOTE_OFF) {
@@ -243,8 +245,10 @@ void writeXmPattern(Bytes& b, const Song& song, const Pattern& pat, std::string&
         }
         int inst = cell.note >= 0 ? cell.instrument : 0;
         int vol = cell.volume >= 0 ? 0x10 + cell.volume : 0;
-        int param = cell.effect == FX_ARPEGGIO ? cell.param : 0;
-        int flags = 0x80 | (note ? 1 : 0) | (inst ? 2 : 0) | (vol ? 4 : 0) | (param ? 16 : 0);
+        int effect = XM_EFFECTS[cell.effect];
+        int param = cell.effect != FX_NONE ? cell.param : 0;
+        int flags = 0x80 | (note ? 1 : 0) | (inst ? 2 : 0) | (vol ? 4 : 0) | (effect ? 8 : 0)
+            | (param ? 16 : 0);
         pb.u8(flags);
         if (note) {
             pb.u8(note);
@@ -254,6 +258,9 @@ void writeXmPattern(Bytes& b, const Song& song, const Pattern& pat, std::string&
         }
         if (vol) {
             pb.u8(vol);
+        }
+        if (effect) {
+            pb.u8(effect);
         }
         if (param) {
             pb.u8(param);
@@ -355,7 +362,7 @@ bool writeS3mPattern(Bytes& b, const Song& song, const Pattern& pat, std::string
             int what = ch;
             what |= cell.note != NOTE_NONE ? 0x20 : 0;
             what |= cell.volume >= 0 ? 0x40 : 0;
-            what |= cell.effect == FX_ARPEGGIO ? 0x80 : 0;
+            what |= cell.effect != FX_NONE ? 0x80 : 0;
             if (what == ch) {
                 continue;
             }
@@ -374,8 +381,8 @@ bool writeS3mPattern(Bytes& b, const Song& song, const Pattern& pat, std::string
             if (cell.volume >= 0) {
                 b.u8(cell.volume);
             }
-            if (cell.effect == FX_ARPEGGIO) {
-                b.u8(S3M_FX_ARPEGGIO);
+            if (cell.effect != FX_NONE) {
+                b.u8(S3M_EFFECTS[cell.effect]);
                 b.u8(cell.param);
             }
         }

@@ -18,6 +18,8 @@ const int MAX_PHRASE_DEPTH = 8;
 const int MAX_CHANNELS = 16;
 const size_t MAX_PATTERNS = 100;
 const int DEFAULT_OCTAVE = 3;
+const int DEFAULT_VIBRATO = 0x52;
+const int VIBRATO_DELAY_ROWS = 2; // a held note starts to waver after this
 const int MIN_LOOP_SAMPLES = 600;
 const int MAX_LOOP_SAMPLES = 4000;
 
@@ -349,6 +351,7 @@ struct ChannelHeader {
     int octave = DEFAULT_OCTAVE;
     int step = 0;
     int volume = -1;
+    int vibrato = 0; // tracker vibrato parameter for held notes; 0 = none
 };
 
 bool readChannelHeader(Parser& p, const std::vector<std::string>& w, size_t colon, ChannelHeader& h)
@@ -365,6 +368,11 @@ bool readChannelHeader(Parser& p, const std::vector<std::string>& w, size_t colo
             ok = parseInt(word.substr(1), h.octave);
         } else if (word[0] == '/') {
             ok = parseInt(word.substr(1), h.step) && h.step > 0;
+        } else if (word.compare(0, 3, "vib") == 0) {
+            // "vib" or "vibXY": X speed, Y depth in hexadecimal.
+            h.vibrato = word.size() == 3 ? DEFAULT_VIBRATO
+                                         : (int)std::strtol(word.c_str() + 3, nullptr, 16);
+            ok = h.vibrato > 0 && h.vibrato < 256;
         } else if (word[0] == 'v' && word.size() > 1 && isdigit((unsigned char)word[1])) {
             ok = parseInt(word.substr(1), h.volume);
         } else {
@@ -400,6 +408,26 @@ void placeCell(Parser& p, const ChannelHeader& h, int row, const Placed& t, int&
     }
 }
 
+// Rows where a note is held, after a short delay, waver with the vibrato.
+void addVibrato(Parser& p, const ChannelHeader& h)
+{
+    int held = -1; // rows since the sounding note started; -1 = silent
+    for (int row = 0; row < ROWS_PER_PATTERN; row++) {
+        Cell& cell = cellAt(p, row, h.channel);
+        if (cell.note >= 0) {
+            held = 0;
+        } else if (cell.note == NOTE_OFF) {
+            held = -1;
+        } else if (held >= 0) {
+            held++;
+        }
+        if (held >= VIBRATO_DELAY_ROWS && cell.effect == FX_NONE) {
+            cell.effect = FX_VIBRATO;
+            cell.param = h.vibrato;
+        }
+    }
+}
+
 bool channelLine(Parser& p, const std::vector<std::string>& w)
 {
     size_t colon = 0;
@@ -430,6 +458,9 @@ bool channelLine(Parser& p, const std::vector<std::string>& w)
         }
         placeCell(p, h, row, placed, arpParam);
         row += h.step;
+    }
+    if (h.vibrato) {
+        addVibrato(p, h);
     }
     return true;
 }

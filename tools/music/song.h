@@ -12,6 +12,7 @@ const int NOTE_NONE = -1;
 const int NOTE_OFF = -2;
 const int FX_NONE = 0;
 const int FX_ARPEGGIO = 1;
+const int FX_VIBRATO = 2;
 // Samples play the instrument's base pitch at this rate, an exact octave
 // above the trackers' 8363 Hz reference, so the base sits on the C one
 // octave above the formats' middle C.
