@@ -542,6 +542,7 @@ int main(int argc, char** argv) {
     }
     drawMarkers(stage, canvas, area, o.tile, o.labels);
     canvas.text(4, 4, stage.name + "  (" + o.stage + ", " + stage.tileset + ")", 0xffffff);
+    canvas.fillRect(0, mapHeight, std::max(640, (area[2] - area[0] + 1) * o.tile), notesHeight, 0x202838, 255);
     for (size_t i = 0; i < lines.size(); i++) {
         canvas.text(4, mapHeight + 4 + static_cast<int>(i) * NOTE_LINE_PX, lines[i], 0xe0e0e0);
     }
