@@ -16,10 +16,10 @@ namespace {
 const size_t NAME_CHARS = 49;      // names of 50 bytes in the game's records
 const size_t MESSAGE_CHARS = 99;   // messages of 100 bytes
 const size_t FILE_CHARS = 59;      // archive entry names
-const size_t ALPHATILES_SKILL_CHARS = 4;
+const size_t ALPHATILES_SKILL_CHARS = 4;  // the game reads the numbers from column 15
 // About 8 pixels a character in the message font: longer hints run past
 // the 640-pixel message line.
-const size_t MESSAGE_LINE_CHARS = 75;  // the game reads the numbers from column 15
+const size_t MESSAGE_LINE_CHARS = 75;
 const char* ALL_SKILLS = "EMHX";
 
 struct Token {
