@@ -414,13 +414,11 @@ void writeS3mInstrument(Bytes& b, const Instrument& inst)
 
 } // namespace
 
-bool writeS3m(const Song& song, std::vector<unsigned char>& out, std::string& error)
+namespace {
+
+// The header, channel map and order list; returns where the parapointers go.
+size_t writeS3mHeader(Bytes& b, const Song& song)
 {
-    if (song.channels > S3M_MAX_CHANNELS) {
-        error = "too many channels for S3M";
-        return false;
-    }
-    Bytes b { out };
     int orders = (int)song.order.size() + 1;
     orders += orders % 2;
     int insts = (int)song.instruments.size();
@@ -451,9 +449,37 @@ bool writeS3m(const Song& song, std::vector<unsigned char>& out, std::string& er
     for (int i = 0; i < orders; i++) {
         b.u8(i < (int)song.order.size() ? song.order[i] : 255);
     }
-    size_t pointers = out.size();
+    size_t pointers = b.out.size();
     b.zeros((size_t)(insts + pats) * 2);
     b.align16();
+    return pointers;
+}
+
+void writeS3mSamples(Bytes& b, const Song& song, size_t instStart)
+{
+    for (size_t i = 0; i < song.instruments.size(); i++) {
+        b.align16();
+        size_t para = b.out.size() / 16;
+        size_t header = instStart + i * S3M_INSTRUMENT_SIZE;
+        b.out[header + 13] = (unsigned char)(para >> 16);
+        b.patch16(header + 14, (int)(para & 0xFFFF));
+        for (float s : song.instruments[i].data) {
+            b.u8(toSigned8(s) + 128);
+        }
+    }
+}
+
+} // namespace
+
+bool writeS3m(const Song& song, std::vector<unsigned char>& out, std::string& error)
+{
+    if (song.channels > S3M_MAX_CHANNELS) {
+        error = "too many channels for S3M";
+        return false;
+    }
+    Bytes b { out };
+    size_t pointers = writeS3mHeader(b, song);
+    int insts = (int)song.instruments.size();
     // Patterns come before the sample data: the mixer's module loader
     // treats the end of the file right after a pattern as a damaged pattern.
     size_t instStart = out.size();
@@ -461,23 +487,14 @@ bool writeS3m(const Song& song, std::vector<unsigned char>& out, std::string& er
         b.patch16(pointers + i * 2, (int)((instStart + i * S3M_INSTRUMENT_SIZE) / 16));
         writeS3mInstrument(b, song.instruments[i]);
     }
-    for (int p = 0; p < pats; p++) {
+    for (size_t p = 0; p < song.patterns.size(); p++) {
         b.align16();
         b.patch16(pointers + (insts + p) * 2, (int)(out.size() / 16));
         if (!writeS3mPattern(b, song, song.patterns[p], error)) {
             return false;
         }
     }
-    for (int i = 0; i < insts; i++) {
-        b.align16();
-        size_t para = out.size() / 16;
-        size_t header = instStart + i * S3M_INSTRUMENT_SIZE;
-        out[header + 13] = (unsigned char)(para >> 16);
-        b.patch16(header + 14, (int)(para & 0xFFFF));
-        for (float s : song.instruments[i].data) {
-            b.u8(toSigned8(s) + 128);
-        }
-    }
+    writeS3mSamples(b, song, instStart);
     return true;
 }
 

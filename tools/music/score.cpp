@@ -254,9 +254,9 @@ int findInstrument(const Parser& p, const std::string& name)
     return 0;
 }
 
-bool readToken(Parser& p, const Token& tok, const Chord& chord, int octave, int base, Placed& out)
+// Splits the "=instrument" and "vNN" suffixes off a token.
+bool readSuffixes(Parser& p, const Token& tok, std::string& body, int& base, Placed& out)
 {
-    std::string body = tok.text;
     size_t equals = body.find('=');
     if (equals != std::string::npos) {
         out.instrument = findInstrument(p, body.substr(equals + 1));
@@ -273,28 +273,15 @@ bool readToken(Parser& p, const Token& tok, const Chord& chord, int octave, int 
         }
         body = body.substr(0, v);
     }
-    if (body == "." || body == "-" || body.empty()) {
-        return true;
-    }
-    if (body == "^") {
-        out.note = NOTE_OFF;
-        return true;
-    }
-    if (body == "~") {
-        out.keepArp = true;
-        return true;
-    }
+    return true;
+}
+
+bool readChordTone(Parser& p, const Token& tok, const std::string& body, const Chord& chord,
+    int octave, Placed& out)
+{
+    static const std::string tones = "rtfsoap";
     char c = body[0];
-    if (c >= 'A' && c <= 'G') {
-        out.note = synth::parseNote(body);
-        out.note = out.note < 0 ? out.note : out.note + tok.transpose;
-        return out.note >= 0 || p.fail("bad note " + tok.text);
-    }
-    if (c == 'x') {
-        out.note = base + tok.transpose + octaveShift(body, 1);
-        return true;
-    }
-    if (std::string("rtfsoap").find(c) == std::string::npos) {
+    if (tones.find(c) == std::string::npos) {
         return p.fail("bad token " + tok.text);
     }
     if (chord.root < 0) {
@@ -302,13 +289,38 @@ bool readToken(Parser& p, const Token& tok, const Chord& chord, int octave, int 
     }
     int root = (octave + 1) * 12 + chord.root;
     int offsets[] = { 0, chord.third, chord.fifth, chord.seventh, 12, 0, 0 };
-    int offset = offsets[std::string("rtfsoap").find(c)];
-    out.note = root + offset + tok.transpose + octaveShift(body, 1);
+    out.note = root + offsets[tones.find(c)] + tok.transpose + octaveShift(body, 1);
     if (c == 'a' || c == 'p') {
         out.arp = true;
         out.arpParam = c == 'a' ? (chord.third << 4) | chord.fifth : 0x7C;
     }
     return true;
+}
+
+bool readToken(Parser& p, const Token& tok, const Chord& chord, int octave, int base, Placed& out)
+{
+    std::string body = tok.text;
+    if (!readSuffixes(p, tok, body, base, out)) {
+        return false;
+    }
+    if (body == "." || body == "-" || body.empty()) {
+        return true;
+    }
+    if (body == "^" || body == "~") {
+        out.note = body == "^" ? NOTE_OFF : NOTE_NONE;
+        out.keepArp = body == "~";
+        return true;
+    }
+    if (body[0] >= 'A' && body[0] <= 'G') {
+        out.note = synth::parseNote(body);
+        out.note = out.note < 0 ? out.note : out.note + tok.transpose;
+        return out.note >= 0 || p.fail("bad note " + tok.text);
+    }
+    if (body[0] == 'x') {
+        out.note = base + tok.transpose + octaveShift(body, 1);
+        return true;
+    }
+    return readChordTone(p, tok, body, chord, octave, out);
 }
 
 // --- patterns ---
