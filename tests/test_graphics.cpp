@@ -514,3 +514,38 @@ TEST(Colours, TableIsMappedToTheScreen)
     EXPECT_EQ(graphics.fadeBlack->format->alpha, SHADE_ALPHA);
     EXPECT_EQ(graphics.infoBar->h, 25);
 }
+
+TEST(FullScreen, F10OrAltReturnToggleOnce)
+{
+    startVideo();
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {"F10", {SDLK_F10}, true},
+        {"Alt+Return", {SDLK_RETURN, SDLK_LALT}, true},
+        {"Return alone", {SDLK_RETURN}, false},
+        {"right Alt+Return", {SDLK_RETURN, SDLK_RALT}, false},
+    };
+    for (const Case& c : cases) {
+        engine.clearInput();
+        engine.fullscreen = 0;
+        for (int key : c.keys) {
+            engine.keyState[key] = 1;
+        }
+        graphics.updateScreen();
+        EXPECT_EQ(engine.fullscreen, c.toggles ? 1 : 0) << c.name;
+        if (c.toggles) {
+            // the keys are used up, so holding them does not toggle back
+            for (int key : c.keys) {
+                EXPECT_EQ(engine.keyState[key], 0) << c.name;
+            }
+            graphics.updateScreen();
+            EXPECT_EQ(engine.fullscreen, 1) << c.name;
+        }
+    }
+    engine.clearInput();
+    engine.fullscreen = 0;
+}
