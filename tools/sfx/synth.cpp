@@ -210,14 +210,16 @@ void renderLayer(const Layer& l, double rate, double gain, size_t offset, std::v
     }
 }
 
-void addEcho(const Recipe& r, std::vector<double>& mix)
+// A one-shot sound grows by the echo's tail; a loop keeps its length, since
+// its end is blended over its start anyway.
+void addEcho(const Recipe& r, std::vector<double>& mix, bool grow)
 {
     size_t delay = (size_t)(r.echoDelay * r.rate);
     if (delay == 0 || r.echoFeedback <= 0) {
         return;
     }
     size_t tail = (size_t)(delay * std::log(0.01) / std::log(r.echoFeedback));
-    mix.resize(mix.size() + tail, 0.0);
+    mix.resize(mix.size() + (grow ? tail : 0), 0.0);
     for (size_t i = delay; i < mix.size(); i++) {
         mix[i] += mix[i - delay] * r.echoFeedback;
     }
@@ -232,7 +234,8 @@ void cutDc(const Recipe& r, std::vector<double>& mix)
 }
 
 // The tail is blended over the head, so the last sample leads straight into
-// the first one when the mixer loops the sound.
+// the first one when the mixer loops the sound. The blend keeps the power
+// of the uncorrelated noise that ambiences are made of.
 void makeLoop(const Recipe& r, std::vector<double>& mix)
 {
     size_t fade = (size_t)(r.loopCrossfade * r.rate);
@@ -241,8 +244,8 @@ void makeLoop(const Recipe& r, std::vector<double>& mix)
     }
     size_t body = mix.size() - fade;
     for (size_t i = 0; i < fade; i++) {
-        double w = (double)i / fade;
-        mix[i] = mix[i] * w + mix[body + i] * (1.0 - w);
+        double angle = PI / 2 * i / fade;
+        mix[i] = mix[i] * std::sin(angle) + mix[body + i] * std::cos(angle);
     }
     mix.resize(body);
 }
@@ -361,12 +364,12 @@ std::vector<float> render(const Recipe& recipe)
             gain *= l.repeatFade;
         }
     }
+    bool loop = recipe.loopCrossfade > 0;
     if (recipe.length > 0) {
         mix.resize((size_t)(recipe.length * recipe.rate), 0.0);
     }
-    addEcho(recipe, mix);
+    addEcho(recipe, mix, !loop);
     cutDc(recipe, mix);
-    bool loop = recipe.loopCrossfade > 0;
     if (loop) {
         makeLoop(recipe, mix);
     } else if (!recipe.raw) {
