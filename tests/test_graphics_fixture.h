@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ftw.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -36,12 +38,44 @@ inline void startVideo()
     }
 }
 
+inline int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
+inline std::vector<std::string>& scratchDirs()
+{
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+// Scratch folders go when the process that made them ends (a forked child
+// leaves its parent's folders alone).
+inline void removeScratchDirs()
+{
+    static const pid_t owner = getpid();
+    if (getpid() != owner) {
+        return;
+    }
+    for (const std::string& dir : scratchDirs()) {
+        nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+}
+
 // A fresh folder under /tmp, ending in '/'.
 inline std::string makeScratchDir()
 {
+    if (scratchDirs().empty()) {
+        removeScratchDirs();  // fixes the owning process
+        atexit(removeScratchDirs);
+    }
     char name[] = "/tmp/quarrow-gfx-XXXXXX";
     const char* made = mkdtemp(name);
-    return std::string(made != nullptr ? made : "/tmp") + "/";
+    if (made == nullptr) {
+        return "/tmp/";
+    }
+    scratchDirs().push_back(made);
+    return std::string(made) + "/";
 }
 
 inline void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
