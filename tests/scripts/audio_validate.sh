@@ -66,6 +66,12 @@ for name in sorted(os.listdir(folder)):
         jump = abs(data[-1] - data[0]) / 32768.0
         if jump > 0.05 or n < 22050 * 3:
             print('FAIL: %s does not loop cleanly (jump %.3f, %d samples)' % (name, jump, n)); bad = 1
+        # No swell or dip at the seam: both ends as loud as the whole.
+        rms = lambda part: (sum(s * s for s in part) / len(part)) ** 0.5
+        whole, half = rms(data), 22050 // 2
+        for end in (data[:half], data[-half:]):
+            if not whole / 2 < rms(end) < whole * 2:
+                print('FAIL: %s changes loudness at its seam' % name); bad = 1
     elif abs(data[0]) > 400 or abs(data[-1]) > 400:
         print('FAIL: %s starts or ends with a click' % name); bad = 1
 sys.exit(bad)
