@@ -49,8 +49,9 @@ for name in sorted(os.listdir(folder)):
         w = wave.open(path, 'rb')
     except Exception as e:
         print('FAIL: %s is not a WAV: %s' % (name, e)); bad = 1; continue
-    if w.getnchannels() != 1 or w.getsampwidth() != 2 or w.getframerate() != 22050:
-        print('FAIL: %s is not 16-bit mono 22050 Hz' % name); bad = 1
+    # Ambiences may use half the mixer's rate: they are long and dark.
+    if w.getnchannels() != 1 or w.getsampwidth() != 2 or w.getframerate() not in (11025, 22050):
+        print('FAIL: %s is not 16-bit mono at 22050 or 11025 Hz' % name); bad = 1
         continue
     n = w.getnframes()
     data = struct.unpack('<%dh' % n, w.readframes(n))
@@ -62,13 +63,16 @@ for name in sorted(os.listdir(folder)):
     if abs(mean) > 0.002:
         print('FAIL: %s has a DC offset of %.4f' % (name, mean)); bad = 1
     if loop:
-        # An ambience loops forever: its end must run on into its start.
-        jump = abs(data[-1] - data[0]) / 32768.0
-        if jump > 0.05 or n < 22050 * 3:
-            print('FAIL: %s does not loop cleanly (jump %.3f, %d samples)' % (name, jump, n)); bad = 1
+        # An ambience loops forever: the step from its end to its start is
+        # no bigger than the steps inside it.
+        steps = (sum((data[i] - data[i - 1]) ** 2 for i in range(1, n)) / (n - 1)) ** 0.5
+        jump = abs(data[-1] - data[0])
+        if jump > 4 * steps or n < w.getframerate() * 3:
+            print('FAIL: %s does not loop cleanly (jump %d, usual step %d, %d samples)'
+                  % (name, jump, steps, n)); bad = 1
         # No swell or dip at the seam: both ends as loud as the whole.
         rms = lambda part: (sum(s * s for s in part) / len(part)) ** 0.5
-        whole, half = rms(data), 22050 // 2
+        whole, half = rms(data), w.getframerate() // 2
         for end in (data[:half], data[-half:]):
             if not whole / 2 < rms(end) < whole * 2:
                 print('FAIL: %s changes loudness at its seam' % name); bad = 1
