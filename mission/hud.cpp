@@ -36,11 +36,19 @@ const int MESSAGE_Y = 466;
 const int TIME_BAR_Y = 25;
 const int TIME_Y = 35;
 const int TIME_UP_Y = 220;
+const int BOSS_BAR_X = 264;
+const int BOSS_BAR_Y = 462;
+const int BOSS_FRAME_W = 202;
+const int BOSS_FRAME_H = 12;
+const int BOSS_BAR_W = 200;
+const int BOSS_BAR_H = 10;
 // compact layout on the 320x240 display
 const int COMPACT_HEALTH_X = 10;
 const int COMPACT_GAUGE_X = 210;
 const int COMPACT_BLOCKS_Y = 4;
 const int COMPACT_BAR_Y = 226;
+const int COMPACT_BOSS_BAR_X = 59;
+const int COMPACT_BOSS_BAR_Y = 227;
 const int COMPACT_TEXT_Y = 233;
 const int COMPACT_WEAPON_X = 8;
 const int COMPACT_WEAPON_Y = 16;
@@ -51,6 +59,8 @@ const int PAUSE_DARKEN = 130;
 const int PAUSE_LABEL_X = 310;
 const int PAUSE_VALUE_X = 330;
 const int PAUSE_OPTIONAL_X = 450;
+const int PAUSE_TITLE_Y = 50;
+const int PAUSE_FIRST_Y = 80;
 const int PAUSE_MIA_Y = 220;
 const int PAUSE_OBJECTIVES_Y = 250;
 const int PAUSE_STEP_Y = 30;
@@ -174,8 +184,8 @@ static bool showsBossBar()
 static void drawBossBar(int barY, int rectX, int rectY, SDL_Surface* dest)
 {
     graphics.blit(graphics.infoBar, 0, barY, dest, false);
-    graphics.drawRect(rectX, rectY, 202, 12, graphics.white, dest);
-    graphics.drawRect(rectX + 1, rectY + 1, 200, 10, graphics.black, dest);
+    graphics.drawRect(rectX, rectY, BOSS_FRAME_W, BOSS_FRAME_H, graphics.white, dest);
+    graphics.drawRect(rectX + 1, rectY + 1, BOSS_BAR_W, BOSS_BAR_H, graphics.black, dest);
 }
 
 // Shows the info message and ages it: a message set for 180 frames is
@@ -199,7 +209,7 @@ static void drawBottomLine(bool compact)
     SDL_Surface* dest = compact ? graphics.video : graphics.screen;
     int barY = compact ? COMPACT_BAR_Y : BOTTOM_BAR_Y;
     if (showsBossBar()) {
-        drawBossBar(barY, compact ? 59 : 264, compact ? 227 : 462, dest);
+        drawBossBar(barY, compact ? COMPACT_BOSS_BAR_X : BOSS_BAR_X, compact ? COMPACT_BOSS_BAR_Y : BOSS_BAR_Y, dest);
     } else if (engine.infoTimer >= 0) {
         drawInfoMessage(barY, SCREEN_WIDTH / (compact ? 4 : 2), compact ? COMPACT_TEXT_Y : MESSAGE_Y, dest);
     }
@@ -291,13 +301,13 @@ static void drawPauseStatistics()
 {
     char value[64];
     snprintf(value, sizeof(value), "%d", map.totalMIAs - map.foundMIAs);
-    drawPauseLine(gettext("MIAs in Area"), value, 80);
+    drawPauseLine(gettext("MIAs in Area"), value, PAUSE_FIRST_Y);
     snprintf(value, sizeof(value), "%d", game.missionEnemiesDefeated);
-    drawPauseLine(gettext("Enemies Defeated"), value, 110);
+    drawPauseLine(gettext("Enemies Defeated"), value, PAUSE_FIRST_Y + PAUSE_STEP_Y);
     snprintf(value, sizeof(value), "%d / %d", map.foundItems, map.totalItems);
-    drawPauseLine(gettext("Items Collected"), value, 140);
+    drawPauseLine(gettext("Items Collected"), value, PAUSE_FIRST_Y + 2 * PAUSE_STEP_Y);
     snprintf(value, sizeof(value), gettext("%d Hits"), game.bestCombo);
-    drawPauseLine(gettext("Best Combo"), value, 170);
+    drawPauseLine(gettext("Best Combo"), value, PAUSE_FIRST_Y + 3 * PAUSE_STEP_Y);
 }
 
 static void drawPauseMias()
@@ -345,7 +355,7 @@ void drawPauseScreen()
     graphics.darkenScreen(PAUSE_DARKEN);
     graphics.setFontSize(1);
     white();
-    graphics.drawString(gettext("*** PAUSED ***"), SCREEN_WIDTH / 2, 50, ALIGN_CENTRE, graphics.screen);
+    graphics.drawString(gettext("*** PAUSED ***"), SCREEN_WIDTH / 2, PAUSE_TITLE_Y, ALIGN_CENTRE, graphics.screen);
     drawPauseStatistics();
     if (map.totalMIAs > 0) {
         drawPauseMias();
