@@ -252,6 +252,15 @@ static void updateNearItem(Entity* item)
     }
 }
 
+static void updateItem(Entity* item)
+{
+    if (item->hasFlag(ENT_TELEPORTING)) {
+        moveEntity(item);
+    } else if (nearCamera(item)) {
+        updateNearItem(item);
+    }
+}
+
 void doItems()
 {
     GameObject* previous = map.items.getHead();
@@ -262,12 +271,15 @@ void doItems()
             continue;
         }
         item->animate();
-        if (item->owner->hasFlag(ENT_TELEPORTING)) {
-            moveEntity(item);
-        } else if (nearCamera(item) && !isCarried(item)) {
-            updateNearItem(item);
+        if (isCarried(item)) {
+            previous = o;
+            continue;
         }
-        if (item->health < 1 && !isCarried(item)) {
+        // a used-up key goes without being seen again
+        if (item->health >= 1) {
+            updateItem(item);
+        }
+        if (item->health < 1) {
             map.items.remove(previous, o);
         } else {
             previous = o;

@@ -14,7 +14,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cd "$BUILD"
+# options of our own: blood on or off changes the random draws
+mkdir "$work/run"
+ln -s "$BUILD/quarrow.pak" "$work/run/quarrow.pak"
+cd "$work/run"
 
 if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
     echo "skipped: recording needs Xvfb and xdotool"
@@ -31,7 +34,7 @@ for _ in $(seq 50); do
 done
 export DISPLAY=":$(head -1 "$work/display")"
 
-env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ./quarrow -map data/grasslands1 -record "$work/rec.dat" \
+env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$BUILD/quarrow" -map data/grasslands1 -record "$work/rec.dat" \
     > "$work/record.out" 2>&1 &
 game=$!
 window=$(timeout 30 xdotool search --sync --name Quarrow | head -1)
@@ -63,14 +66,14 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 
-./quarrow-replay read "$work/rec.dat" > "$work/rec.txt"
+"$BUILD/quarrow-replay" read "$work/rec.dat" > "$work/rec.txt"
 if ! grep -q 'right+fire' "$work/rec.txt"; then
     echo "FAIL: the key presses did not reach the recording"
     cat "$work/rec.txt"
     exit 1
 fi
 
-SDL_VIDEODRIVER=dummy ./quarrow -playback "$work/rec.dat" > "$work/play.out" 2>&1
+SDL_VIDEODRIVER=dummy "$BUILD/quarrow" -playback "$work/rec.dat" > "$work/play.out" 2>&1
 field() {
     sed -n "/$1/,\$p" "$work/play.out" | sed -n "s/^$2 *: //p" | head -1
 }

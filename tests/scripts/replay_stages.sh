@@ -7,7 +7,12 @@ BUILD=$1
 SOURCE=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$BUILD"
+# The game reads and writes its options in the working folder, and blood
+# on or off changes what the random numbers are drawn for: every playback
+# starts from the default options in a folder of its own.
+mkdir "$work/run"
+ln -s "$BUILD/quarrow.pak" "$work/run/quarrow.pak"
+cd "$work/run"
 
 # The block of lines after a header line in the program's output.
 block() {
@@ -17,9 +22,10 @@ block() {
 failures=0
 for script in "$SOURCE"/tests/replays/*.txt; do
     name=$(basename "$script" .txt)
-    ./quarrow-replay write "$script" "$work/$name.dat"
+    "$BUILD/quarrow-replay" write "$script" "$work/$name.dat"
     for run in 1 2; do
-        if ! ./quarrow -playback "$work/$name.dat" > "$work/$name.$run.out" 2>&1; then
+        rm -f config keyboard.cfg joystick.cfg
+        if ! "$BUILD/quarrow" -playback "$work/$name.dat" > "$work/$name.$run.out" 2>&1; then
             echo "FAIL $name: playback $run did not end cleanly"
             failures=$((failures + 1))
         fi
