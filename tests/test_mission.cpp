@@ -1,5 +1,9 @@
-// The mission status as the loop moves it on, and the Extreme clock.
+// The mission status as the loop moves it on, the Extreme clock, and the
+// display's part in both: how long a message shows and the lost continues.
+#include <SDL/SDL_ttf.h>
+
 #include "menus/replay.h"
+#include "mission/hud.h"
 #include "mission/items.h"
 #include "mission/missionloop.h"
 #include "mission_fixture.h"
@@ -79,6 +83,47 @@ TEST_F(Mission, ExtremeClockCountsDownToDeath)
     EXPECT_EQ(MISSION_DEADNOCONTINUE, game.missionStatus);
     EXPECT_EQ(310, game.statusTimer);
     EXPECT_EQ(2, replay.header.playTime);
+}
+
+// The display needs its fonts; the staged font file serves for all six.
+static void openFonts()
+{
+    if (TTF_WasInit() == 0) {
+        TTF_Init();
+    }
+    for (TTF_Font*& font : graphics.fonts) {
+        if (font == nullptr) {
+            font = TTF_OpenFont(QUARROW_STAGE_DIR "/data/vera.ttf", 10);
+        }
+    }
+}
+
+TEST_F(Mission, MessagesShowFor181FramesAndTimeUpCostsTheContinues)
+{
+    openFonts();
+    ASSERT_NE(nullptr, graphics.fonts[0]);
+    engine.zoom = 0;
+    engine.setInfoMessage("Hello", 5, 1);
+    for (int frame = 0; frame < 180; frame++) {
+        drawHud();
+    }
+    EXPECT_STREQ("Hello", engine.infoText);
+    engine.setInfoMessage("Lower priority", 1, 0);
+    EXPECT_STREQ("Hello", engine.infoText);
+    drawHud();
+    EXPECT_STREQ("", engine.infoText);
+    engine.setInfoMessage("Lower priority", 1, 0);
+    EXPECT_STREQ("Lower priority", engine.infoText);
+
+    game.skill = SKILL_EXTREME;
+    game.continuesLeft = 3;
+    map.remainingMinutes = 0;
+    map.remainingSeconds = 1;
+    drawHud();
+    EXPECT_EQ(3, game.continuesLeft);
+    map.remainingSeconds = 0;
+    drawHud();
+    EXPECT_EQ(0, game.continuesLeft);
 }
 
 }  // namespace
