@@ -1,0 +1,30 @@
+#pragma once
+
+// Save games: five slots, each a pair of files in the user's directory.
+// "save%d.dat" holds the Game record byte for byte; "persistant%d.dat" is
+// text: every campaign record, then the stored state of every visited
+// stage, then "@EOF@".
+
+const int SAVE_SLOTS = 5;
+const int SLOT_DESCRIPTION_SIZE = 80;
+
+// One line per slot for the load and save menus ("01 - Grasslands (00:12:34)").
+extern char slotDescription[SAVE_SLOTS][SLOT_DESCRIPTION_SIZE];
+// The most recently written slot plus one; 0 when no save exists.
+extern int continueSlot;
+
+// Fills slotDescription and continueSlot from the files on disk.
+void describeSlots();
+// The slot to save into: saveSlot when autosaving, else the player's
+// choice from the save menu; -1 when the player goes on without saving.
+int chooseSaveSlot();
+// Stores the current stage's state, then writes both files of the slot.
+void saveGame();
+// Replaces the Game record, the campaign records and the stage states
+// with those of the slot. False when a file of the pair is missing.
+bool loadGame(int slot);
+
+// The file work without any screen, for saveGame, loadGame and the tests.
+// A write failure ends the program on the error screen.
+void writeSaveFiles(int slot);
+bool readSaveFiles(int slot);
