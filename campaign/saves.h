@@ -25,6 +25,8 @@ void saveGame();
 bool loadGame(int slot);
 
 // The file work without any screen, for saveGame, loadGame and the tests.
-// A write failure ends the program on the error screen.
+// Writing takes the stage states as they are (saveGame stores the current
+// stage first); a write failure ends the program on the error screen.
+// Reading merges into the campaign records and stage states as they are.
 void writeSaveFiles(int slot);
 bool readSaveFiles(int slot);
