@@ -18,12 +18,6 @@ int doTitle()
     exit(0);
 }
 
-// hole: no hub yet.
-int doHub()
-{
-    return STATE_TITLE;
-}
-
 // hole: no game-over screen yet.
 int doGameOver()
 {

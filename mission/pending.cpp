@@ -68,8 +68,3 @@ void showStageScene()
 void showEndingScene()
 {
 }
-
-// hole: save games come with their own issue; nothing is written.
-void saveGame()
-{
-}

@@ -22,5 +22,5 @@ void showStageInfo();
 void showStageScene();
 // the ending after the final battle
 void showEndingScene();
-// writes the stage's state for the next visit, then both save files
-void saveGame();
+// the save game: taken over by the campaign code
+#include "campaign/saves.h"
