@@ -11,11 +11,6 @@ void doTrains()
 {
 }
 
-// hole: traps come with their own issue.
-void doTraps()
-{
-}
-
 // hole: trigger lines come with their own issue.
 void doLineDefs()
 {
@@ -23,21 +18,6 @@ void doLineDefs()
 
 // hole: switches come with their own issue.
 void doSwitches()
-{
-}
-
-// hole: obstacles come with their own issue.
-void doObstacles()
-{
-}
-
-// hole: teleporters come with their own issue.
-void doTeleporters()
-{
-}
-
-// hole: spawn points come with their own issue.
-void doSpawnPoints()
 {
 }
 

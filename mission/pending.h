@@ -8,12 +8,11 @@
 // source file takes over the declaration and the hole is deleted.
 
 void doTrains();
-void doTraps();
+// traps, obstacles, teleporters and spawn points: taken over by their own files
+#include "mission/teleporters.h"
+#include "mission/traps.h"
 void doLineDefs();
 void doSwitches();
-void doObstacles();
-void doTeleporters();
-void doSpawnPoints();
 void doBosses();
 // leaves its choice in the mission status
 void runInGameMenu();

@@ -16,22 +16,8 @@ bool checkTrains(Entity* e, int vertical)
     return false;
 }
 
-// hole: obstacles come with the mission issue.
-bool checkObstacles(Entity* e, int vertical)
-{
-    (void)e;
-    (void)vertical;
-    return false;
-}
-
 // hole: switches come with the mission issue.
 void checkSwitchContact(Entity* e)
-{
-    (void)e;
-}
-
-// hole: teleporters come with the mission issue.
-void checkTeleporters(Entity* e)
 {
     (void)e;
 }
@@ -41,12 +27,6 @@ void checkTeleporters(Entity* e)
 void deleteBoss(Boss* boss)
 {
     (void)boss;
-}
-
-// hole: obstacles come with the mission issue.
-void addObstacle(const char* name, int x, int y, const char* spriteName)
-{
-    (void)name, (void)x, (void)y, (void)spriteName;
 }
 
 // hole: the boss record comes with the boss framework; no bullet meets a

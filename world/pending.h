@@ -11,8 +11,8 @@
 
 struct Entity;
 
-// obstacles
-void addObstacle(const char* name, int x, int y, const char* spriteName);
+// obstacles: taken over by the trap code
+#include "mission/traps.h"
 // enemies, their definitions and weapons: taken over by the entity code
 #include "entities/enemies.h"
 #include "entities/enemydefs.h"
