@@ -6,23 +6,14 @@
 #include "campaign/game.h"
 #include "engine/globals.h"
 
-// hole: lifts and doors come with their own issue.
-void doTrains()
-{
-}
-
-// hole: trigger lines come with their own issue.
-void doLineDefs()
-{
-}
-
-// hole: switches come with their own issue.
-void doSwitches()
-{
-}
-
 // hole: bosses come with the boss framework.
 void doBosses()
+{
+}
+
+// hole: the boss record comes with the boss framework; no boss exists
+// yet, so the "ActivateBoss" line wakes nothing.
+void activateMainBoss()
 {
 }
 

@@ -7,13 +7,16 @@
 // exist, mission/pending.cpp holds one marked hole for each; the owning
 // source file takes over the declaration and the hole is deleted.
 
-void doTrains();
+// lifts and doors: taken over by their own file
+#include "mission/trains.h"
 // traps, obstacles, teleporters and spawn points: taken over by their own files
 #include "mission/teleporters.h"
 #include "mission/traps.h"
-void doLineDefs();
-void doSwitches();
+// lines and switches: taken over by their own file
+#include "mission/switches.h"
 void doBosses();
+// wakes the boss the boss bar shows (the "ActivateBoss" line)
+void activateMainBoss();
 // leaves its choice in the mission status
 void runInGameMenu();
 void showStageInfo();

@@ -8,20 +8,6 @@
 #include "world/map.h"
 #include "world/pending.h"
 
-// hole: lifts and doors come with the mission issue; nothing blocks yet.
-bool checkTrains(Entity* e, int vertical)
-{
-    (void)e;
-    (void)vertical;
-    return false;
-}
-
-// hole: switches come with the mission issue.
-void checkSwitchContact(Entity* e)
-{
-    (void)e;
-}
-
 // hole: the boss record comes with the boss framework; until then no boss
 // can have been created.
 void deleteBoss(Boss* boss)
