@@ -11,19 +11,6 @@ int doIntro()
     return STATE_TITLE;
 }
 
-// hole: there is no title screen yet, so the program ends cleanly.
-int doTitle()
-{
-    puts("The title screen is not built yet; start a stage with -map.");
-    exit(0);
-}
-
-// hole: no game-over screen yet.
-int doGameOver()
-{
-    return STATE_TITLE;
-}
-
 // hole: no credits yet.
 void doCredits()
 {

@@ -17,19 +17,6 @@ void activateMainBoss()
 {
 }
 
-// hole: there is no in-game menu yet; Escape leaves the stage as if
-// "quit" had been chosen.
-void runInGameMenu()
-{
-    engine.keyState[SDLK_ESCAPE] = 0;
-    game.setMissionStatus(MISSION_QUIT);
-}
-
-// hole: no stage information panel yet; the stage starts at once.
-void showStageInfo()
-{
-}
-
 // hole: no stage scenes yet.
 void showStageScene()
 {

@@ -17,9 +17,8 @@
 void doBosses();
 // wakes the boss the boss bar shows (the "ActivateBoss" line)
 void activateMainBoss();
-// leaves its choice in the mission status
-void runInGameMenu();
-void showStageInfo();
+// the in-game menu and the stage information panel: taken over by their own file
+#include "mission/screens.h"
 // the story scene after a stage finished for the first time
 void showStageScene();
 // the ending after the final battle
