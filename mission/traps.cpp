@@ -44,7 +44,7 @@ const int HEARING_RANGE_Y_PX = 480;
 const int CHAIN_STEP_PX = 7;
 const int CHAIN_LINK_BOX_PX = 3;
 const int BALL_CENTRE_BOX_PX = 4;
-const int CHAIN_MAX_LINKS = 200;     // guards against a chain that never meets its ball
+const int CHAIN_MAX_LINKS = 200;
 
 const int KNOCK_LEFT = -5;
 const int KNOCK_RIGHT = 5;
@@ -219,7 +219,8 @@ bool trapContact(Trap* trap)
     for (GameObject* o = map.enemies.getHead()->next; o != nullptr; o = o->next) {
         Entity* e = static_cast<Entity*>(o);
         // the dying are left to fall, as bullets leave them
-        if (e->dead == 1 || !boxesOverlap(trap->x, trap->y, trap->width, trap->height, e->x, e->y, e->width, e->height)) {
+        if (e->dead == 1 ||
+            !boxesOverlap(trap->x, trap->y, trap->width, trap->height, e->x, e->y, e->width, e->height)) {
             continue;
         }
         hurt(e, trap->damage, KNOCK_LEFT, KNOCK_RIGHT, KNOCK_UP);
@@ -265,7 +266,9 @@ static void drawTrap(const Trap* trap, int sx, int sy, bool centred)
     }
 }
 
-// Links every few pixels from the pivot down to the ball's centre.
+// Links every few pixels from the pivot down to the ball's centre. Rounding
+// can let a step slip past the centre, so the chain also ends where the
+// ball is.
 static void drawChain(const Trap* trap)
 {
     Sprite* link = graphics.getSprite("ChainLink", true);
@@ -273,7 +276,9 @@ static void drawChain(const Trap* trap)
     float dx, dy;
     getSlope(centreX, centreY, static_cast<float>(trap->startX), static_cast<float>(trap->startY), dx, dy);
     float x = static_cast<float>(trap->startX), y = static_cast<float>(trap->startY);
-    for (int i = 0; i < CHAIN_MAX_LINKS; i++) {
+    float length = std::max(std::fabs(centreX - x), std::fabs(centreY - y));
+    int links = std::min(static_cast<int>(length) / CHAIN_STEP_PX + 1, CHAIN_MAX_LINKS);
+    for (int i = 0; i < links; i++) {
         if (boxesOverlap(x, y, CHAIN_LINK_BOX_PX, CHAIN_LINK_BOX_PX, centreX, centreY, BALL_CENTRE_BOX_PX,
                          BALL_CENTRE_BOX_PX)) {
             return;
@@ -438,7 +443,8 @@ void doObstacles()
         if (!obstacle->hasFlag(ENT_TELEPORTING) && !obstacle->hasFlag(ENT_SLIDES)) {
             obstacle->dx = 0;
         }
-        graphics.blit(obstacle->currentImage(), static_cast<int>(obstacle->x) - engine.cameraX,
-                      static_cast<int>(obstacle->y) - engine.cameraY, graphics.screen, false);
+        int sx = static_cast<int>(obstacle->x) - engine.cameraX;
+        int sy = static_cast<int>(obstacle->y) - engine.cameraY;
+        graphics.blit(obstacle->currentImage(), sx, sy, graphics.screen, false);
     }
 }
