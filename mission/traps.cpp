@@ -408,6 +408,14 @@ static void pushObstacle(Entity* e, Entity* obstacle)
     }
 }
 
+// Boxes that only touch do not count here: a hero pushed flush against a
+// block's side must still be able to jump, and one walking along its top
+// must not snag on it.
+static bool boxesCross(float x1, float y1, int w1, int h1, float x2, float y2, int w2, int h2)
+{
+    return x2 < x1 + w1 && x1 < x2 + w2 && y2 < y1 + h1 && y1 < y2 + h2;
+}
+
 bool checkObstacles(Entity* e, int vertical)
 {
     float nx = vertical ? e->x : e->x + e->dx;
@@ -415,8 +423,8 @@ bool checkObstacles(Entity* e, int vertical)
     for (GameObject* o = map.obstacles.getHead()->next; o != nullptr; o = o->next) {
         Entity* obstacle = static_cast<Entity*>(o);
         if (obstacle == e || obstacle->hasFlag(ENT_TELEPORTING) ||
-            !boxesOverlap(nx, ny, e->width, e->height - 1, obstacle->x, obstacle->y, obstacle->width,
-                          obstacle->height)) {
+            !boxesCross(nx, ny, e->width, e->height - 1, obstacle->x, obstacle->y, obstacle->width,
+                        obstacle->height)) {
             continue;
         }
         if (vertical) {

@@ -364,6 +364,18 @@ TEST_F(Obstacles, HeroInTheAirIsBlockedWithoutPushingAndLandsOnTop)
     EXPECT_GT(player.y + player.height, block->y - 2);
 }
 
+TEST_F(Obstacles, HeroPushingABlockCanStillJump)
+{
+    placeBlock(false);
+    walk(5, 0);
+    ASSERT_EQ(player.x + player.width, block->x - 1);
+    player.setPosition(block->x - player.width, player.y);
+    player.dx = 0;
+    player.dy = -10;
+    moveEntity(&player);
+    EXPECT_LT(player.y, FLOOR_TOP_PX - SPRITE_PX - 5);
+}
+
 TEST_F(Obstacles, FallToTheFloor)
 {
     addObstacle("Crate", 500, 100, "Crate");
