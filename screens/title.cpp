@@ -49,7 +49,7 @@ const int NEVER_SAVED_SLOT = 5;
 const char TITLE_WIDGETS[] = "data/titleWidgets";
 const char MISSING_FILE[] = "A required file (%s) was not found in PAK file";
 const char VERSION_TEXT[] = "1.17";
-const char NOTICE_TEXT[] = "An Ironmire Works game";
+const char NOTICE_TEXT[] = "A Fernlight Studio game";
 
 const char* const SLOT_WIDGETS[GAME_SLOTS] = {"slot1", "slot2", "slot3", "slot4", "slot5", "slot6"};
 const char* const SKILL_WIDGETS[SKILL_CHOICES] = {"practice", "easy", "normal", "hard", "extreme"};
