@@ -7,6 +7,7 @@
 #include "entities/movement.h"
 #include "entities/weapons.h"
 #include "mission/items.h"
+#include "mission/switches.h"
 #include "mission/teleporters.h"
 #include "mission_fixture.h"
 #include "resources/mathfuncs.h"
@@ -133,6 +134,98 @@ TEST_F(Teleporters, SwitchedOffPointWaits)
     EXPECT_EQ(0, point->counter);
     point->active = 1;
     EXPECT_EQ(std::vector<int>({60, 120}), firingFrames(120));
+}
+
+struct HazardCase {
+    int subtype;
+    int weaponSlot;
+    float dxMin, dxMax, dyMin, dyMax;   // speed at firing, dy without the weapon's own
+};
+
+TEST_F(Teleporters, EachHazardFiresItsWeaponTheRightWay)
+{
+    game.skill = SKILL_HARD;
+    for (int slot = 0; slot < MAX_WEAPONS; slot++) {
+        weapon[slot].id = slot;
+        weapon[slot].dx = 6;
+        weapon[slot].dy = 0;
+        weapon[slot].fireSound = -1;
+    }
+    player.setPosition(4800, 100);   // left of the points
+    const HazardCase cases[] = {
+        {0, 9, -5, 5, -7, -4},
+        {1, 14, -2, 2, 0, 2},
+        {2, 16, -2, 2, 0, 2},
+        {4, 15, -6, -6, 0, 0},
+        {5, 17, 0, 0, 2, 2},
+    };
+    for (const HazardCase& c : cases) {
+        map.spawnPoints.clear();
+        map.bullets.clear();
+        addPoint(5000, 100, SPW_HAZARD, c.subtype, 1, 1);
+        for (int frame = 0; frame < 60 * 20; frame++) {
+            doSpawnPoints();
+        }
+        ASSERT_EQ(20, map.bullets.size()) << "subtype " << c.subtype;
+        for (GameObject* o = map.bullets.getHead()->next; o != nullptr; o = o->next) {
+            const Entity* b = static_cast<Entity*>(o);
+            EXPECT_EQ(c.weaponSlot, b->id) << "subtype " << c.subtype;
+            EXPECT_EQ(5000, b->tx);
+            EXPECT_GE(b->dx, c.dxMin) << "subtype " << c.subtype;
+            EXPECT_LE(b->dx, c.dxMax) << "subtype " << c.subtype;
+            EXPECT_GE(b->dy, c.dyMin) << "subtype " << c.subtype;
+            EXPECT_LE(b->dy, c.dyMax) << "subtype " << c.subtype;
+        }
+    }
+}
+
+TEST_F(Teleporters, BlastsKnockOutRockAndFloodBelowTheWaterLine)
+{
+    // solid rock all round the point, the water line at row 8
+    for (int x = 150; x < 170; x++) {
+        for (int y = 0; y < 16; y++) {
+            map.setTile(x, y, missiontest::FLOOR_TILE);
+        }
+    }
+    map.waterLevel = 8;
+    player.setPosition(160 * TILE_SIZE, 8 * TILE_SIZE);
+    addPoint(160 * TILE_SIZE, 8 * TILE_SIZE, SPW_HAZARD, 3, 1, 1);
+    for (int frame = 0; frame < 60 * 100; frame++) {
+        doSpawnPoints();
+    }
+    int holes[3] = {0, 0, 0};
+    for (int x = 150; x < 170; x++) {
+        for (int y = 0; y < 16; y++) {
+            int tile = map.getTile(x, y);
+            if (tile == TILE_AIR) {
+                EXPECT_LT(y, 8);
+                holes[0]++;
+            } else if (tile == TILE_WATER_SURFACE) {
+                EXPECT_EQ(8, y);
+                holes[1]++;
+            } else if (tile == TILE_WATER) {
+                EXPECT_GT(y, 8);
+                holes[2]++;
+            }
+        }
+    }
+    EXPECT_GT(holes[0], 5);
+    EXPECT_GT(holes[1], 0);
+    EXPECT_GT(holes[2], 5);
+}
+
+TEST_F(Teleporters, TriggerFlipsAPointWhateverItsState)
+{
+    SpawnPoint* point = addPoint(5000, 100, SPW_HAZARD, 2, 1, 1);
+    const int states[] = {0, 1, 1, 0};
+    bool active = true;
+    for (int state : states) {
+        activateTrigger("point", "Rocks!", state);
+        active = !active;
+        EXPECT_EQ(active, point->active != 0) << "state " << state;
+        map.bullets.clear();
+        EXPECT_EQ(active ? 2u : 0u, firingFrames(120).size()) << "state " << state;
+    }
 }
 
 TEST_F(Teleporters, RockFallShakesTheViewNearby)
