@@ -5,6 +5,7 @@
 
 #include <libintl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,6 +48,12 @@ const int FIRST_ROW_Y = 45;
 const int LABEL_X = 60;
 const int VALUE_X = 260;
 const int BRIEFING_Y = 40;
+const int MIA_NAME_X = 20;
+const int MIA_LOCATION_X = 130;
+const int MIA_STATUS_X = 310;
+const int COLUMN_GAP_PX = 6;
+const int STATS_LABEL_X = 80;
+const int STATS_VALUE_X = 270;
 const int BRIEFING_SIZE = 4096;
 const int MAX_BRIEFING_LINES = 9999;
 const int TEXT_SIZE = 256;
@@ -173,7 +180,8 @@ static void freeInfoPanel()
 static void clearPanel()
 {
     SDL_Surface* panel = hubInfoPanel();
-    graphics.drawRect(0, 0, PANEL_WIDTH, PANEL_HEIGHT, graphics.black, graphics.white, panel);
+    graphics.drawRect(0, 0, PANEL_WIDTH, PANEL_HEIGHT, graphics.white, panel);
+    graphics.drawRect(1, 1, PANEL_WIDTH - 2, PANEL_HEIGHT - 2, graphics.black, panel);
     graphics.setFontSize(0);
     graphics.setFontColour(255, 255, 255, 0, 0, 0);
 }
@@ -181,6 +189,27 @@ static void clearPanel()
 static void panelText(const char* text, int x, int y, int alignment)
 {
     graphics.drawString(text, x, y, alignment, hubInfoPanel());
+}
+
+// Text cut with "..." until it fits `width` pixels in the current font:
+// long MIA names and stage names must not run into the next column.
+static void panelTextFitted(const char* text, int x, int y, int width)
+{
+    std::string fitted = text;
+    for (;;) {
+        SDL_Surface* rendered = graphics.getString(fitted.c_str(), false);
+        int w = rendered->w;
+        SDL_FreeSurface(rendered);
+        if (w <= width || fitted.size() <= 4) {
+            break;
+        }
+        size_t cut = fitted.size() - ((fitted.compare(fitted.size() - 3, 3, "...") == 0) ? 4 : 1);
+        while (cut > 0 && (static_cast<unsigned char>(fitted[cut]) & 0xC0) == 0x80) {
+            cut--;
+        }
+        fitted = fitted.substr(0, cut) + "...";
+    }
+    panelText(fitted.c_str(), x, y, ALIGN_LEFT);
 }
 
 static void statusColour(bool complete)
@@ -341,19 +370,19 @@ static void miaRow(const DataRecord* record, int y)
     char name[TEXT_SIZE];
     miaName(record->value, name, sizeof(name));
     whiteText();
-    panelText(name, 20, y, ALIGN_LEFT);
-    panelText(gettext(record->key), 130, y, ALIGN_LEFT);
+    panelTextFitted(name, MIA_NAME_X, y, MIA_LOCATION_X - MIA_NAME_X - COLUMN_GAP_PX);
+    panelTextFitted(gettext(record->key), MIA_LOCATION_X, y, MIA_STATUS_X - MIA_LOCATION_X - COLUMN_GAP_PX);
     statusColour(record->isComplete());
-    panelText(record->isComplete() ? gettext("Found") : gettext("Missing"), 310, y, ALIGN_LEFT);
+    panelText(record->isComplete() ? gettext("Found") : gettext("Missing"), MIA_STATUS_X, y, ALIGN_LEFT);
 }
 
 void showMiaStatistics(int first, int total)
 {
     clearPanel();
     panelText(gettext("MIA Statistics"), PANEL_WIDTH / 2, 15, ALIGN_CENTRE);
-    panelText(gettext("Name"), 20, 35, ALIGN_LEFT);
-    panelText(gettext("Location"), 130, 35, ALIGN_LEFT);
-    panelText(gettext("Status"), 310, 35, ALIGN_LEFT);
+    panelText(gettext("Name"), MIA_NAME_X, 35, ALIGN_LEFT);
+    panelText(gettext("Location"), MIA_LOCATION_X, 35, ALIGN_LEFT);
+    panelText(gettext("Status"), MIA_STATUS_X, 35, ALIGN_LEFT);
     int skipped = 0;
     int shown = 0;
     for (GameObject* object = gameData.dataList.getHead()->next; object != nullptr && shown < MIA_ROWS;
@@ -374,11 +403,17 @@ void showMiaStatistics(int first, int total)
     drawArrow(more ? ARROW_RIGHT : ARROW_RIGHT_DIM, ARROW_ON_X);
 }
 
+// A label too long for its column pushes its value right instead of
+// running into it.
 static void statsRow(int row, const char* label, const char* value)
 {
     int y = FIRST_ROW_Y + row * ROW_STEP_PX;
-    panelText(gettext(label), 80, y, ALIGN_LEFT);
-    panelText(value, 270, y, ALIGN_LEFT);
+    const char* text = gettext(label);
+    SDL_Surface* rendered = graphics.getString(text, false);
+    int valueX = std::max(STATS_VALUE_X, STATS_LABEL_X + rendered->w + COLUMN_GAP_PX);
+    SDL_FreeSurface(rendered);
+    panelText(text, STATS_LABEL_X, y, ALIGN_LEFT);
+    panelText(value, valueX, y, ALIGN_LEFT);
 }
 
 static void statsNumber(int row, const char* label, int value)

@@ -189,7 +189,7 @@ TEST_F(Hub, EveryStageHasItsBriefingAndAStageFileOfTheCampaign)
     for (const std::string& name : names) {
         EXPECT_TRUE(findBriefing(briefings.c_str(), name.c_str(), text, sizeof(text))) << name;
         EXPECT_GT(strlen(text), 80u) << name;
-        EXPECT_LT(strlen(text), 700u) << name << " must fit the info panel";
+        EXPECT_LT(strlen(text), 400u) << name << " must fit the info panel";
     }
     findBriefing("[A]\nfirst line\nsecond line\n[B]\nother\n@EOF@\n", "A", text, sizeof(text));
     EXPECT_STREQ("first line second line", text) << "lines join into one paragraph up to the next section";
