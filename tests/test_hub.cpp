@@ -196,6 +196,24 @@ TEST_F(Hub, EveryStageHasItsBriefingAndAStageFileOfTheCampaign)
     EXPECT_FALSE(findBriefing("[A]\nx\n@EOF@\n[B]\ny\n", "B", text, sizeof(text))) << "nothing after @EOF@";
 }
 
+// The hub opens stages by the names their files give themselves.
+TEST_F(Hub, HubNamesAreTheStageFilesOwnNames)
+{
+    const std::string hub = sourceText("content/data/hub");
+    engine.cheatLevels = 1;
+    int checked = 0;
+    for (const std::string& name : targetNames(hub)) {
+        std::string file = targetFile(hub, name);
+        std::string stage = sourceText(("content/stages/" + file.substr(strlen("data/")) + ".stage").c_str());
+        if (stage.empty()) {
+            continue;  // not built yet
+        }
+        EXPECT_NE(std::string::npos, stage.find("STAGENAME \"" + name + "\"\n")) << file;
+        checked++;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST_F(Hub, LongObjectiveDescriptionsAreCut)
 {
     const struct {
