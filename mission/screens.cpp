@@ -279,7 +279,9 @@ static void prepareGameOver(int& carryOn, int& giveUp)
     if (audio.loadGameOverMusic()) {
         audio.playMusic();
     }
+    // a key still held from play is not the player's answer
     engine.flushInput();
+    engine.clearInput();
     setWidgetVariable("gameOverNo", &carryOn);
     setWidgetVariable("gameOverYes", &giveUp);
     labelContinueButton();
