@@ -16,13 +16,3 @@ void doBosses()
 void activateMainBoss()
 {
 }
-
-// hole: no stage scenes yet.
-void showStageScene()
-{
-}
-
-// hole: no ending scene yet.
-void showEndingScene()
-{
-}

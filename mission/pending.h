@@ -19,9 +19,7 @@ void doBosses();
 void activateMainBoss();
 // the in-game menu and the stage information panel: taken over by their own file
 #include "mission/screens.h"
-// the story scene after a stage finished for the first time
-void showStageScene();
-// the ending after the final battle
-void showEndingScene();
+// the stage scenes and the ending: taken over by their own file
+#include "screens/scenes.h"
 // the save game: taken over by the campaign code
 #include "campaign/saves.h"
