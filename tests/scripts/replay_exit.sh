@@ -1,7 +1,9 @@
 #!/bin/bash
-# The training replay that walks into the exit with every objective met
-# must end with the mission (completed, beamed out), not by running out of
-# recorded frames; the same walk stopped short of the exit must not.
+# The replays that walk into the exit with every objective met (the
+# training stage, and the doors test ground, where the way leads through
+# doors, a key door, a switched gate and up a lift) must end with the
+# mission (completed, beamed out), not by running out of recorded frames;
+# the training walk stopped short of the exit must not.
 set -eu
 BUILD=$1
 SOURCE=$2
@@ -18,13 +20,15 @@ play() {
 }
 
 failures=0
-play "$SOURCE/tests/replays/practice_exit.txt"
-if grep -q "END OF REPLAY" "$work/out"; then
-    echo "FAIL practice_exit: the recording ran out; the exit did not end the mission"
-    failures=$((failures + 1))
-else
-    echo "ok practice_exit: the mission ended at the exit"
-fi
+for name in practice_exit doors_course; do
+    play "$SOURCE/tests/replays/$name.txt"
+    if grep -q "END OF REPLAY" "$work/out"; then
+        echo "FAIL $name: the recording ran out; the exit did not end the mission"
+        failures=$((failures + 1))
+    else
+        echo "ok $name: the mission ended at the exit"
+    fi
+done
 # the walk without its last stretch stops short of the exit
 grep -v "^300 right$" "$SOURCE/tests/replays/practice_exit.txt" > "$work/short.txt"
 play "$work/short.txt"
