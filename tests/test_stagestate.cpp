@@ -10,7 +10,10 @@
 
 #include "campaign/gamedata.h"
 #include "engine/globals.h"
+#include "entities/enemydefs.h"
 #include "entities/entity.h"
+#include "entities/weapons.h"
+#include "mission/items.h"
 #include "test_graphics_fixture.h"
 #include "world/map.h"
 #include "world/stageloader.h"
@@ -209,6 +212,93 @@ TEST_F(StageStateWriter, ARevisitedStageIsAsItWasLeft)
     game.skill = SKILL_HARD;
     load();
     EXPECT_EQ(0, map.items.size()) << "lines written on Normal do not apply on Hard";
+}
+
+// Every stage of the archive, left untouched and entered again, comes back
+// with every object: no stored line is too long to keep or unreadable.
+class CompiledStageStates : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gfxtest::startVideo();
+        engine.pak.setPakFile(QUARROW_BUILD_DIR "/quarrow.pak");
+        engine.defineList.clear();
+        ASSERT_TRUE(engine.loadDefines());
+        ASSERT_TRUE(engine.loadData("data/mainSprites"));
+        std::istringstream text(reinterpret_cast<const char*>(engine.dataBuffer));
+        for (std::string line; std::getline(text, line);) {
+            std::string name = line.substr(0, line.find(' '));
+            if (!name.empty() && name != "@EOF@") {
+                namedSprite(name.c_str());
+            }
+        }
+        loadWeapons();
+        loadEnemyDefinitions();
+        loadItemDefinitions();
+        savedSkill = game.skill;
+    }
+    void TearDown() override
+    {
+        game.skill = savedSkill;
+        map.clear();
+        map.persistentStages.clear();
+        gameData.clear();
+        clearEnemyDefinitions();
+        engine.defineList.clear();
+    }
+
+    static std::vector<int> objectCounts()
+    {
+        int keptItems = 0;
+        for (GameObject* o = map.items.getHead()->next; o != nullptr; o = o->next) {
+            keptItems += static_cast<Entity*>(o)->hasFlag(ENT_DIES) ? 0 : 1;
+        }
+        return {map.enemies.size(), keptItems, map.obstacles.size(), map.switches.size(),
+                map.trains.size(), map.traps.size(), map.teleporters.size(), map.lineDefs.size(),
+                map.spawnPoints.size(), map.spawnableEnemyCount, map.requiredWaterLevel};
+    }
+
+    static void readFromArchive(const char* stage)
+    {
+        engine.defineList.clear();
+        ASSERT_TRUE(engine.loadDefines());
+        ASSERT_TRUE(engine.loadData(stage));
+        std::string text(reinterpret_cast<const char*>(engine.dataBuffer));
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.push_back('\0');
+        readStage(buffer.data());
+    }
+
+    int savedSkill = SKILL_NORMAL;
+};
+
+TEST_F(CompiledStageStates, EveryStageComesBackWhole)
+{
+    const char* const stages[] = {"data/grasslands1", "data/grasslands2", "data/grasslands3", "data/caves1",
+                                  "data/caves2", "data/caves3", "data/caves4", "data/icecave1",
+                                  "data/icecave2", "data/arcticWastes", "data/tomb1", "data/tomb2",
+                                  "data/tomb3", "data/tomb4", "data/floodedTunnel1", "data/floodedTunnel2",
+                                  "data/floodedTunnel3", "data/floodedTunnel4", "data/supply", "data/comm",
+                                  "data/assimilator", "data/hq", "data/spaceStation", "data/finalBattle"};
+    int checked = 0;
+    for (const char* stage : stages) {
+        if (!engine.pak.fileExists(stage)) {
+            continue;  // not built yet
+        }
+        for (int skill : {SKILL_EASY, SKILL_EXTREME}) {
+            game.skill = skill;
+            gameData.clear();
+            map.persistentStages.clear();
+            readFromArchive(stage);
+            const std::vector<int> before = objectCounts();
+            saveStageState();
+            gameData.set(map.name, "Reach the Exit", 0, 1);
+            readFromArchive(stage);
+            EXPECT_EQ(before, objectCounts()) << stage << " on skill " << skill;
+        }
+        checked++;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace
