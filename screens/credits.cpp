@@ -57,7 +57,8 @@ bool parseCredits(const char* text, CreditsRoll& roll)
         int gap = 0;
         if (!lines.read(line, sizeof(line)) ||
             sscanf(line, "%d %d %99[^\n\r]", &gap, &credit.font, credit.text) < 2) {
-            roll.count = i;
+            // a roll cut short is no roll at all
+            roll.count = 0;
             return false;
         }
         if (credit.font < 0 || credit.font > MAX_FONT) {
