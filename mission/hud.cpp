@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bosses/boss.h"
 #include "engine/globals.h"
 #include "entities/entity.h"
 #include "entities/weapons.h"
@@ -36,6 +37,8 @@ const int MESSAGE_Y = 466;
 const int TIME_BAR_Y = 25;
 const int TIME_Y = 35;
 const int TIME_UP_Y = 220;
+const int BOSS_NAME_X = 255;
+const int BOSS_NAME_Y = 456;
 const int BOSS_BAR_X = 264;
 const int BOSS_BAR_Y = 462;
 const int BOSS_FRAME_W = 202;
@@ -179,13 +182,24 @@ static bool showsBossBar()
     return strstr(engine.infoText, "Aqua") == nullptr && strstr(engine.infoText, "Jet") == nullptr;
 }
 
-// hole: the boss record comes with the boss framework; until then no
-// stage has a boss to show, and the bar stays empty.
-static void drawBossBar(int barY, int rectX, int rectY, SDL_Surface* dest)
+// The name of the boss in charge and what is left of its health.
+static void drawBossBar(bool compact, SDL_Surface* dest)
 {
-    graphics.blit(graphics.infoBar, 0, barY, dest, false);
+    int rectX = compact ? COMPACT_BOSS_BAR_X : BOSS_BAR_X;
+    int rectY = compact ? COMPACT_BOSS_BAR_Y : BOSS_BAR_Y;
+    const Boss* boss = map.mainBossPart;
+    graphics.blit(graphics.infoBar, 0, compact ? COMPACT_BAR_Y : BOTTOM_BAR_Y, dest, false);
+    if (compact) {
+        graphics.drawString(gettext(boss->name), SCREEN_WIDTH / 4, COMPACT_TEXT_Y, ALIGN_CENTRE, dest);
+    } else {
+        graphics.drawString(gettext(boss->name), BOSS_NAME_X, BOSS_NAME_Y, ALIGN_RIGHT, dest);
+    }
     graphics.drawRect(rectX, rectY, BOSS_FRAME_W, BOSS_FRAME_H, graphics.white, dest);
     graphics.drawRect(rectX + 1, rectY + 1, BOSS_BAR_W, BOSS_BAR_H, graphics.black, dest);
+    if (boss->health > 0) {
+        int width = static_cast<int>(boss->health * map.bossBarScale);
+        graphics.drawRect(rectX + 1, rectY + 1, width, BOSS_BAR_H, graphics.red, dest);
+    }
 }
 
 // Shows the info message and ages it: a message set for 180 frames is
@@ -209,7 +223,7 @@ static void drawBottomLine(bool compact)
     SDL_Surface* dest = compact ? graphics.video : graphics.screen;
     int barY = compact ? COMPACT_BAR_Y : BOTTOM_BAR_Y;
     if (showsBossBar()) {
-        drawBossBar(barY, compact ? COMPACT_BOSS_BAR_X : BOSS_BAR_X, compact ? COMPACT_BOSS_BAR_Y : BOSS_BAR_Y, dest);
+        drawBossBar(compact, dest);
     } else if (engine.infoTimer >= 0) {
         drawInfoMessage(barY, SCREEN_WIDTH / (compact ? 4 : 2), compact ? COMPACT_TEXT_Y : MESSAGE_Y, dest);
     }

@@ -6,13 +6,3 @@
 #include "campaign/game.h"
 #include "engine/globals.h"
 
-// hole: bosses come with the boss framework.
-void doBosses()
-{
-}
-
-// hole: the boss record comes with the boss framework; no boss exists
-// yet, so the "ActivateBoss" line wakes nothing.
-void activateMainBoss()
-{
-}

@@ -14,9 +14,8 @@
 #include "mission/traps.h"
 // lines and switches: taken over by their own file
 #include "mission/switches.h"
-void doBosses();
-// wakes the boss the boss bar shows (the "ActivateBoss" line)
-void activateMainBoss();
+// bosses: taken over by the boss code
+#include "bosses/boss.h"
 // the in-game menu and the stage information panel: taken over by their own file
 #include "mission/screens.h"
 // the stage scenes and the ending: taken over by their own file

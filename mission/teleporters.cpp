@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bosses/boss.h"
 #include "campaign/game.h"
 #include "engine/globals.h"
 #include "entities/effects.h"
@@ -242,13 +243,6 @@ static void spawnItems()
                      SND_TELEPORT_SPAWN);
 }
 
-// hole: the boss slots are filled by the boss framework; until it exists a
-// boss point wakes nothing.
-static void wakeBoss(int slot)
-{
-    (void)slot;
-}
-
 static void actSpawnPoint(const SpawnPoint* point)
 {
     bool nearHero = heroWithin(point, HAZARD_RANGE_X_PX, HAZARD_RANGE_Y_PX);
@@ -271,7 +265,7 @@ static void actSpawnPoint(const SpawnPoint* point)
         break;
     case SPW_BOSS:
         if (nearHero && playing) {
-            wakeBoss(point->subtype);
+            wakeBossSlot(point->subtype);
         }
         break;
     default:

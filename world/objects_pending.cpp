@@ -8,28 +8,8 @@
 #include "world/map.h"
 #include "world/pending.h"
 
-// hole: the boss record comes with the boss framework; until then no boss
-// can have been created.
-void deleteBoss(Boss* boss)
-{
-    (void)boss;
-}
-
-// hole: the boss record comes with the boss framework; no bullet meets a
-// boss yet.
-void bulletHitsBosses(Entity* bullet)
-{
-    (void)bullet;
-}
-
 // hole: no medal log is kept yet; raised medals are not recorded.
 void raiseMedal(const char* name)
 {
     (void)name;
-}
-
-// hole: bosses come with the boss framework.
-void loadBosses(const char* stageName)
-{
-    (void)stageName;
 }

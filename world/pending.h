@@ -17,9 +17,7 @@ struct Entity;
 #include "entities/enemies.h"
 #include "entities/enemydefs.h"
 #include "entities/weapons.h"
-// bullets against bosses
-void bulletHitsBosses(Entity* bullet);
+// bullets against bosses, the boss table: taken over by the boss code
+#include "bosses/boss.h"
 // medals
 void raiseMedal(const char* name);
-// bosses
-void loadBosses(const char* stageName);
