@@ -241,8 +241,12 @@ int doIntro()
     char* text = new char[size + 1];
     memcpy(text, engine.dataBuffer, size + 1);
     player.health = FOCUS_HEALTH;
+    // the intro is always shown whole, never in the zoomed window
+    bool (*zoomFocus)(int&, int&) = graphics.getZoomFocus;
+    graphics.getZoomFocus = nullptr;
     audio.playMusic();
     bool toTheEnd = playScript(text);
+    graphics.getZoomFocus = zoomFocus;
     delete[] text;
     if (toTheEnd) {
         audio.fadeMusic();

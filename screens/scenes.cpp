@@ -14,6 +14,7 @@
 #include "engine/states.h"
 #include "graphics/audio.h"
 #include "graphics/graphics.h"
+#include "menus/replay.h"
 
 namespace {
 const char ENDING_FILE[] = "data/ending";
@@ -253,9 +254,11 @@ static void finishScene()
     audio.free();
 }
 
+// A recorded game starts straight in the stage: the scene would only eat
+// the recording's first key presses and hold up every playback.
 void doStageStart()
 {
-    if (game.skill == SKILL_EASY) {
+    if (game.skill == SKILL_EASY || replay.mode != REPLAY_MODE_NONE) {
         return;
     }
     audio.loadMusic(SCENE_MUSIC);
