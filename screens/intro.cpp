@@ -48,6 +48,9 @@ const int TEXT_ROW_PX = 30;
 const int FRAME_MS = 16;
 const Uint32 MS_PER_SECOND = 1000;
 const int ERROR_X = 320;
+const int ERROR_FONT = 1;
+const int ERROR_SMALL_FONT = 0;
+const int ERROR_MARGIN_PX = 4;
 const int ESCAPE_KEY = 27;
 }
 
@@ -97,23 +100,45 @@ static void wakeSpawnPoints(const char* name)
     }
 }
 
+namespace {
+struct ErrorLine {
+    const char* text;
+    int y;
+};
+const ErrorLine MISSING_SCRIPT_LINES[] = {
+    {"Couldn't play intro - Data file is missing.", 150},
+    {"This is not a fatal error, but could mean that the intro", 180},
+    {"file has not been found or was not in the expected format.", 210},
+    {"However it may also be a sign that the game may not work correctly.", 240},
+    {"Press Escape to Continue", 350},
+};
+}
+
+// A line too wide for the screen in the usual font (the longest, or a
+// translation) drops to the smaller one rather than losing its ends.
+static void drawErrorLine(const char* text, int y)
+{
+    graphics.setFontSize(ERROR_FONT);
+    SDL_Surface* picture = graphics.getString(text, true);
+    if (picture->w > SCREEN_WIDTH - 2 * ERROR_MARGIN_PX) {
+        SDL_FreeSurface(picture);
+        graphics.setFontSize(ERROR_SMALL_FONT);
+        picture = graphics.getString(text, true);
+    }
+    graphics.blit(picture, ERROR_X, y, graphics.screen, true);
+    SDL_FreeSurface(picture);
+}
+
 static void showMissingScript()
 {
     graphics.drawRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, graphics.black, graphics.screen);
     engine.flushInput();
-    graphics.setFontSize(1);
     graphics.setFontColour(0xff, 0xff, 0xff, 0x00, 0x00, 0x00);
-    graphics.drawString(gettext("Couldn't play intro - Data file is missing."), ERROR_X, 150, ALIGN_CENTRE,
-                        graphics.screen);
-    graphics.drawString(gettext("This is not a fatal error, but could mean that the intro"), ERROR_X, 180,
-                        ALIGN_CENTRE, graphics.screen);
-    graphics.drawString(gettext("file has not been found or was not in the expected format."), ERROR_X, 210,
-                        ALIGN_CENTRE, graphics.screen);
-    graphics.drawString(gettext("However it may also be a sign that the game may not work correctly."), ERROR_X,
-                        240, ALIGN_CENTRE, graphics.screen);
-    graphics.drawString(gettext("Press Escape to Continue"), ERROR_X, 350, ALIGN_CENTRE, graphics.screen);
-    graphics.updateScreen();
+    for (const ErrorLine& line : MISSING_SCRIPT_LINES) {
+        drawErrorLine(gettext(line.text), line.y);
+    }
     while (!engine.keyState[ESCAPE_KEY]) {
+        graphics.updateScreen();
         engine.getInput();
         SDL_Delay(FRAME_MS);
     }
