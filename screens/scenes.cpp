@@ -184,6 +184,9 @@ static bool nextScene(SceneShow& show)
     if (show.scene->image[0] != '\0') {
         show.picture = graphics.getSprite(show.scene->image, true)->image[0];
         SDL_SetColorKey(show.picture, 0, 0);
+    } else {
+        // a caption of its own stands on black, not on the last picture
+        graphics.drawRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, graphics.black, graphics.screen);
     }
     show.alpha = 0;
     return true;
