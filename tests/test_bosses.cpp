@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "bosses/boss.h"
@@ -424,6 +426,48 @@ TEST_F(Bosses, HitTankRetiresAndWakesTheOther)
         bulletHitsBosses(playerShot(cannon->x + 5, cannon->y + 5, 0, 0));
     }
     EXPECT_FALSE(cannon->hasFlag(ENT_TELEPORTING));
+}
+
+// The tanks come home to the shelves of the real Supply Depot: a tank
+// teleporting up from the yard arrives short of its spot, and must still
+// end up on its shelf rather than in a wall or back in the yard.
+TEST_F(Bosses, RetiredTanksRestInTheirBaysOfTheSupplyDepot)
+{
+    std::ifstream stage(QUARROW_STAGE_DIR "/data/supply");
+    ASSERT_TRUE(stage.good());
+    for (int row = 0; row < MAP_HEIGHT; row++) {
+        std::string line;
+        std::getline(stage, line);
+        std::istringstream cells(line);
+        for (int column = 0; column < MAP_WIDTH; column++) {
+            int tile = 0;
+            ASSERT_TRUE(static_cast<bool>(cells >> tile)) << "row " << row;
+            map.setTile(column, row, tile);
+        }
+    }
+    tanksInYard();
+    Boss* cannon = tank(0);
+    Boss* mortar = tank(1);
+    const float bayFloorY = 262 * 32 - TANK_H;
+    for (Boss* leaving : {cannon, mortar, cannon}) {
+        for (int hit = 0; hit < 1000 && !leaving->hasFlag(ENT_TELEPORTING); hit++) {
+            bulletHitsBosses(playerShot(leaving->x + 5, leaving->y + 5, 0, 0));
+        }
+        ASSERT_TRUE(leaving->hasFlag(ENT_TELEPORTING));
+        Boss* coming = (leaving == cannon) ? mortar : cannon;
+        for (int frame = 0; frame < 400 && leaving->active; frame++) {
+            doBosses();
+        }
+        for (int frame = 0; frame < 200; frame++) {
+            doBosses();
+        }
+        EXPECT_FALSE(leaving->active);
+        EXPECT_FLOAT_EQ(bayFloorY, leaving->y) << leaving->name << " rests on its shelf";
+        EXPECT_TRUE(coming->active);
+        EXPECT_GT(coming->y, 8500) << coming->name << " is down in the yard";
+        coming->action = thinkState;  // both tanks' own think would drive it about; hold it
+        coming->actionTime = 10000;
+    }
 }
 
 TEST_F(Bosses, DestroyingBothTanksMeetsTheObjectivesAndDropsTheBar)
