@@ -280,7 +280,9 @@ static void prepareSaveMenu(SaveMenu& menu)
         setWidgetVariable(name, &menu.slot[i]);
         Widget* widget = getWidgetByName(name);
         if (i < SAVE_SLOTS && widget != nullptr) {
-            snprintf(widget->label, sizeof(widget->label), "%s", slotDescription[i]);
+            // a description longer than a label is cut to the label's width
+            snprintf(widget->label, sizeof(widget->label), "%.*s", static_cast<int>(sizeof(widget->label) - 1),
+                     slotDescription[i]);
             widget->redraw();
         }
     }
