@@ -119,6 +119,8 @@ private:
     bool warnedSprites = false;
     bool warnedEnemies = false;
     std::vector<Target> targets;
+    // lifts, doors and teleporters carry the hero where the search cannot follow
+    bool hasMovers = false;
     int startX = -1, startY = -1;
     bool hasVisitMark = false;   // the stage has a PREVIOUSLY_VISITED line
     bool pastVisitMark = false;  // and it came before this line
@@ -353,6 +355,9 @@ void Compiler::checkVisitOrder(const Line& line) {
 void Compiler::noteTarget(const Line& line) {
     auto n = [&](size_t i) { return i < line.args.size() ? atoi(line.args[i].text.c_str()) : 0; };
     const std::string& k = line.keyword;
+    if (k == "TRAIN" || k == "DOOR" || k == "TELEPORTER") {
+        hasMovers = true;
+    }
     if (k == "START" && startX < 0) {
         startX = n(0);
         startY = n(1);
@@ -370,9 +375,11 @@ void Compiler::noteTarget(const Line& line) {
     }
 }
 
-// Lifts and doors are not part of the search, so this only warns.
+// Lifts, doors and teleporters are not part of the search, so it only
+// warns, and only for stages without them: on those its verdicts would be
+// mostly wrong. The viewer's -reach picture serves those stages.
 void Compiler::checkReach() {
-    if (startX < 0 || targets.empty()) {
+    if (startX < 0 || targets.empty() || hasMovers) {
         return;
     }
     ReachMap reach;
