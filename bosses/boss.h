@@ -4,6 +4,9 @@
 
 #include "entities/entity.h"
 
+// A shield frequency that lets every weapon through.
+const int BOSS_NO_SHIELD = 999;
+
 // A boss: an entity with timers, a counter, a health bar scale, an
 // optional shield and its state held as the function that runs next.
 //
@@ -19,7 +22,7 @@ struct Boss : Entity {
     int actionTime = 0;        // frames the current action still lasts
     int counter = 0;           // shots left in a volley, beam charge frames, repeats
     int maxHealth = 0;         // the health the boss bar is scaled against
-    int shieldFrequency = 999; // 999: no shield; else the weapon kind that still hurts
+    int shieldFrequency = BOSS_NO_SHIELD; // else the one weapon kind that still hurts
     bool active = true;
     void (*action)() = nullptr; // the current state
     void (*react)() = nullptr;  // after a player bullet hit, health still above 0
@@ -28,7 +31,6 @@ struct Boss : Entity {
     Boss();
 };
 
-const int BOSS_NO_SHIELD = 999;
 // Boss sound slots; each boss stage loads its own sounds into them.
 const int SND_BOSS_1 = 41;
 const int SND_BOSS_2 = 42;

@@ -9,8 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include <SDL/SDL_ttf.h>
+
 #include "bosses/boss.h"
 #include "entities/enemies.h"
+#include "mission/hud.h"
 #include "mission/items.h"
 #include "mission/objectives.h"
 #include "test_entity_fixture.h"
@@ -309,6 +312,42 @@ TEST_F(Bosses, SpawnPointAndLineWakeOnlyLivingBosses)
     EXPECT_FLOAT_EQ(4.0f, map.bossBarScale);
     activateMainBoss();
     EXPECT_TRUE(living->active);
+}
+
+TEST_F(Bosses, BarShowsWhatIsLeftOfTheMainBossPart)
+{
+    if (TTF_WasInit() == 0) {
+        TTF_Init();
+    }
+    for (TTF_Font*& font : graphics.fonts) {
+        if (font == nullptr) {
+            font = TTF_OpenFont(QUARROW_STAGE_DIR "/data/vera.ttf", 10);
+        }
+    }
+    for (const char* name : {"HealthBlock", "HealthBlockEmpty", "WarningBlock", "OxygenBlock", "OxygenBlockEmpty"}) {
+        box(name, 10, 10);
+    }
+    engine.zoom = 0;
+    engine.infoTimer = -1;
+    map.setName("BioMech Test");
+    Boss* boss = plainBoss(0, 300, 300);
+    boss->maxHealth = 90;
+    setMainBossPart(boss);
+    struct Case {
+        int health, redPixels;
+    } cases[] = {{90, 200}, {45, 100}, {1, 2}, {0, 0}};
+    for (const Case& c : cases) {
+        boss->health = c.health;
+        drawHud();
+        int red = 0;
+        for (int x = 260; x < 480; x++) {
+            red += (gfxtest::pixelAt(graphics.screen, x, 468) == graphics.red) ? 1 : 0;
+        }
+        EXPECT_EQ(c.redPixels, red) << "health " << c.health;
+    }
+    setMainBossPart(nullptr);
+    drawHud();
+    EXPECT_NE(graphics.red, gfxtest::pixelAt(graphics.screen, 300, 468)) << "no bar without a boss";
 }
 
 // --- the tanks ------------------------------------------------------------------
