@@ -34,40 +34,57 @@ for _ in $(seq 50); do
 done
 export DISPLAY=":$(head -1 "$work/display")"
 
-env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$BUILD/quarrow" -map data/grasslands1 -record "$work/rec.dat" \
-    > "$work/record.out" 2>&1 &
-game=$!
-window=$(timeout 30 xdotool search --sync --name Quarrow | head -1)
-xdotool mousemove 160 120 click 1
-xdotool windowfocus --sync "$window"
-sleep 3   # loading and the second of black before the first frame
-
 hold() {
     xdotool keydown "$1"
     sleep "$2"
     xdotool keyup "$1"
 }
-xdotool keydown Right keydown x
-sleep 1.5
-xdotool keyup x
-hold b 0.1
-sleep 1.0
-xdotool keyup Right
-hold a 0.1        # the jetpack, which Extreme always gives
-hold b 0.6
-sleep 2           # no shot left in the air when the recording stops
-hold Escape 0.1
-status=0
-wait "$game" || status=$?
-game=""
-if [ "$status" -ne 0 ]; then
-    echo "FAIL: the recording ended with status $status"
-    cat "$work/record.out"
-    exit 1
-fi
 
-"$BUILD/quarrow-replay" read "$work/rec.dat" > "$work/rec.txt"
-if ! grep -q 'right+fire' "$work/rec.txt"; then
+# One recording: the game starts, and after `settle` seconds (loading and the
+# second of black before the first frame) the keys are played.
+record_once() {
+    local settle=$1
+    rm -f "$work/rec.dat"
+    env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$BUILD/quarrow" -map data/grasslands1 -record "$work/rec.dat" \
+        > "$work/record.out" 2>&1 &
+    game=$!
+    local window
+    window=$(timeout 30 xdotool search --sync --name Quarrow | head -1)
+    xdotool mousemove 160 120 click 1
+    xdotool windowfocus --sync "$window"
+    sleep "$settle"
+    xdotool keydown Right keydown x
+    sleep 1.5
+    xdotool keyup x
+    hold b 0.1
+    sleep 1.0
+    xdotool keyup Right
+    hold a 0.1        # the jetpack, which Extreme always gives
+    hold b 0.6
+    sleep 2           # no shot left in the air when the recording stops
+    hold Escape 0.1
+    local status=0
+    wait "$game" || status=$?
+    game=""
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: the recording ended with status $status"
+        cat "$work/record.out"
+        exit 1
+    fi
+    "$BUILD/quarrow-replay" read "$work/rec.dat" > "$work/rec.txt"
+    grep -q 'right+fire' "$work/rec.txt"
+}
+
+# On a busy machine loading can outlast the wait, and the first keys then
+# land before the stage: such a take is recorded again with a longer wait.
+recorded=0
+for settle in 3 6 12; do
+    if record_once "$settle"; then
+        recorded=1
+        break
+    fi
+done
+if [ "$recorded" -ne 1 ]; then
     echo "FAIL: the key presses did not reach the recording"
     cat "$work/rec.txt"
     exit 1
