@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bosses/aqua.h"
 #include "bosses/droid.h"
 #include "engine/globals.h"
 #include "entities/effects.h"
@@ -52,6 +53,7 @@ struct BossStage {
 // boss; the other bosses' stages join the table as they are built.
 const BossStage BOSS_STAGES[] = {
     {"BioMech Supply Depot", setUpTanks, supplyDropHook},
+    {"BioMech Communications", setUpAquaBoss, aquaSpawnHook},
     {"BioMech Assimilator", setUpDroid, droidStageHook},
 };
 }
