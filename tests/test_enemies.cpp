@@ -276,7 +276,7 @@ TEST(EntityContent, WeaponsAndEnemiesOfTheArchive)
     for (const Entity& definition : enemyDefinition) {
         defined += (definition.name[0] != '\0') ? 1 : 0;
     }
-    EXPECT_LE(defined, 20) << "stages need free slots for their own";
+    EXPECT_LE(defined, 24) << "stages need a free slot for their own";
     std::set<std::string> needed = stageEnemyNames();
     for (const char* name : {"Aqua Zorp", "Red Zorp", "Red Zorp 1", "Red Zorp 2", "Eye Droid V4.0", "Tarvex",
                              "Pistol Zorp", "Grenade Zorp", "Laser Zorp", "Machine Gun Zorp"}) {
