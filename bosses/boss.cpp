@@ -8,6 +8,7 @@
 
 #include "bosses/aqua.h"
 #include "bosses/droid.h"
+#include "bosses/tarvex.h"
 #include "engine/globals.h"
 #include "entities/effects.h"
 #include "entities/movement.h"
@@ -55,6 +56,7 @@ const BossStage BOSS_STAGES[] = {
     {"BioMech Supply Depot", setUpTanks, supplyDropHook},
     {"BioMech Communications", setUpAquaBoss, aquaSpawnHook},
     {"BioMech Assimilator", setUpDroid, droidStageHook},
+    {"BioMech HQ", setUpTarvex, nullptr},
 };
 }
 

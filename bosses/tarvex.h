@@ -1,0 +1,22 @@
+#pragma once
+// Tarvex at BioMech HQ: the BioMech commander and the copies he splits off.
+
+// Creates Tarvex awake in slot 0, shows his bar, and parks nine copies in
+// slots 1-9.
+void setUpTarvex();
+
+// Their states, for whoever needs to know what they are doing.
+void tarvexThink();
+void tarvexVolley();
+void tarvexBurst();
+void tarvexDash();
+void tarvexMove();
+void tarvexFade();
+void tarvexReappear();
+void tarvexSpawnCopy();
+void tarvexSplit();
+void tarvexReact();
+void tarvexDie();
+void tarvexCopyDie();
+// Two random pick-ups burst out at a point; the final battle drops them too.
+void dropTwoRandomItems(float x, float y);

@@ -1,0 +1,279 @@
+// Tarvex at BioMech HQ: his place in the boss table, his states and their
+// timers, splitting off copies (and what copies may not do), and his death
+// taking every copy with him and completing the fight.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "bosses/boss.h"
+#include "bosses/tarvex.h"
+#include "entities/enemies.h"
+#include "mission/items.h"
+#include "mission/objectives.h"
+#include "test_entity_fixture.h"
+#include "world/objects.h"
+
+using namespace enttest;
+
+namespace {
+
+const int TARVEX_W = 20, TARVEX_H = 40;
+const int ARENA_FLOOR_ROW = 284;
+
+class Tarvex : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setUpWorld();
+        for (const char* name : {"TarvexRight", "TarvexLeft", "TarvexInvsRight", "TarvexInvsLeft"}) {
+            box(name, TARVEX_W, TARVEX_H);
+        }
+        floor(ARENA_FLOOR_ROW, 0, 30);
+        placeHero(640, ARENA_FLOOR_ROW);
+        map.setName("BioMech HQ");
+        // silent: his sounds come from the archive, which no test opens
+        savedChannels = engine.audioChannels;
+        engine.audioChannels = 0;
+        loadBosses(map.name);
+    }
+    void TearDown() override
+    {
+        map.clear();
+        clearEnemyDefinitions();
+        engine.audioChannels = savedChannels;
+    }
+
+    int savedChannels = 0;
+
+    static Boss* tarvex() { return map.bosses[0]; }
+
+    static void act(Boss* boss)
+    {
+        self = boss;
+        boss->action();
+    }
+
+    // Runs a state once with each seed and collects the states it leads to.
+    static std::set<void (*)()> outcomes(Boss* boss, void (*state)())
+    {
+        std::set<void (*)()> seen;
+        for (int seed = 1; seed < 600; seed++) {
+            boss->action = state;
+            boss->setPosition(300, 9000);
+            seedRandom(seed);
+            act(boss);
+            seen.insert(boss->action);
+        }
+        return seen;
+    }
+
+    static int activeCopies()
+    {
+        int n = 0;
+        for (int slot = 1; slot <= 9; slot++) {
+            n += map.bosses[slot]->active ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(Tarvex, HqSetsUpTarvexAwakeAndNineParkedCopies)
+{
+    ASSERT_NE(nullptr, tarvex());
+    EXPECT_STREQ("Tarvex", tarvex()->name);
+    EXPECT_EQ(45, tarvex()->health);
+    EXPECT_EQ(45, tarvex()->maxHealth);
+    EXPECT_EQ(448, tarvex()->x);
+    EXPECT_EQ(9024, tarvex()->y);
+    EXPECT_TRUE(tarvex()->active);
+    EXPECT_TRUE(tarvex()->hasFlag(ENT_AIMS | ENT_BOSS));
+    EXPECT_EQ(&weapon[11], tarvex()->currentWeapon);
+    EXPECT_EQ(tarvexSpawnCopy, tarvex()->action);
+    EXPECT_EQ(tarvex(), map.mainBossPart);
+    EXPECT_EQ(nullptr, map.bossHook);
+    for (int slot = 1; slot <= 9; slot++) {
+        Boss* copy = map.bosses[slot];
+        ASSERT_NE(nullptr, copy) << slot;
+        EXPECT_STREQ("Fake", copy->name);
+        EXPECT_FALSE(copy->active);
+        EXPECT_EQ(9999, copy->x);
+        EXPECT_EQ(tarvexCopyDie, copy->die);
+        EXPECT_EQ(nullptr, copy->react);
+    }
+
+    // two frames on he splits off his first copy
+    doBosses();
+    doBosses();
+    EXPECT_EQ(0, activeCopies());
+    doBosses();
+    EXPECT_EQ(1, activeCopies());
+    EXPECT_EQ(tarvexSplit, tarvex()->action);
+}
+
+TEST_F(Tarvex, SplitSendsTwoApartForSixtyFramesAndAFullRosterWaits)
+{
+    tarvex()->flags |= ENT_FLIES;
+    act(tarvex());
+    Boss* copy = map.bosses[1];
+    EXPECT_TRUE(copy->active);
+    EXPECT_EQ(4, copy->health);
+    EXPECT_EQ(tarvex()->x, copy->x);
+    EXPECT_TRUE(copy->hasFlag(ENT_FLIES | ENT_BOSS));
+    EXPECT_FLOAT_EQ(0.5f, std::fabs(tarvex()->dx));
+    EXPECT_FLOAT_EQ(-tarvex()->dx, copy->dx);
+    std::set<Weapon*> aimedOnes = {&weapon[11], &weapon[12], &weapon[18]};
+    std::set<Weapon*> straightOnes = {&weapon[1], &weapon[17], &weapon[6], &weapon[18]};
+    bool aimed = copy->hasFlag(ENT_AIMS) ? aimedOnes.count(copy->currentWeapon) == 1
+                                         : straightOnes.count(copy->currentWeapon) == 1;
+    EXPECT_TRUE(aimed) << "straight copies never carry an aimed weapon, aimed ones never a straight one";
+
+    for (Boss* b : {tarvex(), copy}) {
+        EXPECT_EQ(tarvexSplit, b->action);
+        EXPECT_EQ(60, b->counter);
+        for (int frame = 0; frame < 60; frame++) {
+            act(b);
+        }
+        EXPECT_EQ(2, b->actionTime);
+        EXPECT_EQ(2, b->thinkTime);
+    }
+    EXPECT_EQ(tarvexThink, copy->action);
+
+    // at health 1 the end of every split is a new one
+    tarvex()->health = 1;
+    tarvex()->action = tarvexSplit;
+    tarvex()->counter = 1;
+    act(tarvex());
+    EXPECT_EQ(tarvexSpawnCopy, tarvex()->action);
+
+    for (int n = 2; n <= 9; n++) {
+        tarvex()->action = tarvexSpawnCopy;
+        act(tarvex());
+    }
+    EXPECT_EQ(9, activeCopies());
+    tarvex()->action = tarvexSpawnCopy;
+    act(tarvex());
+    EXPECT_EQ(tarvexSpawnCopy, tarvex()->action) << "waits for a copy to fall";
+}
+
+TEST_F(Tarvex, CopiesShareHisThinkButNotHisTricks)
+{
+    std::set<void (*)()> own = outcomes(tarvex(), tarvexThink);
+    EXPECT_EQ((std::set<void (*)()>{tarvexThink, tarvexVolley, tarvexDash, tarvexMove, tarvexFade,
+                                    tarvexReappear, tarvexSpawnCopy, tarvexBurst}),
+              own);
+
+    act(tarvex());  // splits off copy 1
+    Boss* copy = map.bosses[1];
+    Weapon* copyWeapon = copy->currentWeapon;
+    std::set<void (*)()> copies = outcomes(copy, tarvexThink);
+    EXPECT_EQ((std::set<void (*)()>{tarvexThink, tarvexVolley, tarvexDash, tarvexMove}), copies);
+    EXPECT_EQ(copyWeapon, copy->currentWeapon) << "a copy's weapon change is Tarvex's";
+
+    bool changedHis = false;
+    for (int seed = 1; seed < 600 && !changedHis; seed++) {
+        tarvex()->currentWeapon = &weapon[3];
+        copy->action = tarvexThink;
+        seedRandom(seed);
+        act(copy);
+        changedHis = tarvex()->currentWeapon != &weapon[3];
+    }
+    EXPECT_TRUE(changedHis);
+}
+
+TEST_F(Tarvex, StatesSetTheirTimers)
+{
+    struct Case {
+        void (*state)();
+        int actionTime, thinkTime;
+    } cases[] = {
+        {tarvexVolley, 9, 2},
+        {tarvexDash, 10, 10},
+        {tarvexFade, 2, 2},
+    };
+    for (const Case& c : cases) {
+        tarvex()->counter = 3;
+        tarvex()->action = c.state;
+        act(tarvex());
+        EXPECT_EQ(c.actionTime, tarvex()->actionTime);
+        EXPECT_EQ(c.thinkTime, tarvex()->thinkTime);
+    }
+
+    // a volley of three shots, then thinking again
+    tarvex()->action = tarvexVolley;
+    tarvex()->counter = 3;
+    for (int shot = 0; shot < 3; shot++) {
+        EXPECT_EQ(tarvexVolley, tarvex()->action);
+        act(tarvex());
+    }
+    EXPECT_EQ(tarvexThink, tarvex()->action);
+
+    // walking leaps for 45 frames towards the hero
+    tarvex()->flags &= ~ENT_FLIES;
+    tarvex()->setPosition(900, 9000);
+    tarvex()->action = tarvexMove;
+    act(tarvex());
+    EXPECT_EQ(45, tarvex()->actionTime);
+    EXPECT_EQ(-3, tarvex()->dx);
+}
+
+TEST_F(Tarvex, VanishingHeReappearsInsideTheArena)
+{
+    bool vanished = false;
+    for (int seed = 1; seed < 600 && !vanished; seed++) {
+        tarvex()->action = tarvexThink;
+        tarvex()->setPosition(300, 9000);
+        seedRandom(seed);
+        act(tarvex());
+        vanished = tarvex()->action == tarvexReappear;
+    }
+    ASSERT_TRUE(vanished);
+    EXPECT_EQ(-9999, tarvex()->x);
+    EXPECT_EQ(120, tarvex()->actionTime);
+
+    // the hero far outside: the tile is clamped into columns 1-28, rows 259-283
+    player.setPosition(5000, 100);
+    for (int seed = 1; seed < 50; seed++) {
+        tarvex()->action = tarvexReappear;
+        tarvex()->setPosition(-9999, -9999);
+        seedRandom(seed);
+        act(tarvex());
+        EXPECT_EQ(tarvexThink, tarvex()->action);
+        EXPECT_EQ(28 * 32, tarvex()->x);
+        EXPECT_EQ(259 * 32, tarvex()->y);
+    }
+}
+
+TEST_F(Tarvex, HisDeathTakesEveryCopyAndCompletesTheFight)
+{
+    std::string defined;
+    for (int kind = 0; kind < 24; kind++) {
+        defined += std::to_string(kind) + " \"Item " + std::to_string(kind) + "\" Shot 1\n";
+    }
+    readItemDefinitions(&defined[0]);
+    map.addObjective("Defeat Tarvex", "Tarvex", 1, true);
+    for (int n = 0; n < 3; n++) {
+        tarvex()->action = tarvexSpawnCopy;
+        act(tarvex());
+    }
+    ASSERT_EQ(3, activeCopies());
+    int items = map.items.size();
+    tarvex()->health = 0;
+    doBosses();
+    EXPECT_EQ(nullptr, map.mainBossPart);
+    EXPECT_EQ(0, activeCopies()) << "the copies fall the same frame";
+    EXPECT_EQ(items + 6, map.items.size()) << "two pick-ups from each copy";
+    EXPECT_EQ(9999, map.bosses[1]->x);
+
+    int frame = 0;
+    for (; frame < 400 && tarvex() != nullptr; frame++) {
+        doBosses();
+    }
+    EXPECT_EQ(nullptr, tarvex());
+    EXPECT_GE(frame, 90) << "he shudders for a while first";
+    EXPECT_TRUE(requiredObjectivesMet());
+    EXPECT_NE(nullptr, map.bosses[1]) << "the copies stay parked";
+}
+
+}  // namespace
