@@ -8,6 +8,7 @@
 
 #include "bosses/aqua.h"
 #include "bosses/droid.h"
+#include "bosses/finalbattle.h"
 #include "bosses/tarvex.h"
 #include "engine/globals.h"
 #include "entities/effects.h"
@@ -56,6 +57,7 @@ const BossStage BOSS_STAGES[] = {
     {"BioMech Supply Depot", setUpTanks, supplyDropHook},
     {"BioMech Communications", setUpAquaBoss, aquaSpawnHook},
     {"BioMech Assimilator", setUpDroid, droidStageHook},
+    {"Final Battle", setUpFinalBattle, finalBattleHook},
     {"BioMech HQ", setUpTarvex, nullptr},
 };
 }

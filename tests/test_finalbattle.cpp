@@ -1,0 +1,270 @@
+// The final battle: Tarvex's place in the boss table, the first phase
+// (hits heal him, splits, copies, the crystal), the shield phase (the
+// crystal sends the hero after him, orbs wear him down, the hook brings
+// back black droids only then) and his death, which wins the game.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "bosses/boss.h"
+#include "bosses/finalbattle.h"
+#include "entities/enemies.h"
+#include "mission/items.h"
+#include "mission/objectives.h"
+#include "test_entity_fixture.h"
+#include "world/objects.h"
+
+using namespace enttest;
+
+namespace {
+
+const int UPPER_FLOOR_ROW = 27;
+
+class FinalBattle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setUpWorld();
+        const char* sprites[] = {"TarvexRight", "TarvexLeft", "TarvexDie", "TarvexPain", "TarvexShieldRight",
+                                 "TarvexShieldLeft", "TarvexMiniRight", "TarvexMiniLeft", "DroidOrb",
+                                 "BlackDroidRight", "BlackDroidLeft", "BlackDroidDie", "RealityCrystal",
+                                 "RedKeyCard"};
+        for (const char* name : sprites) {
+            box(name, 20, 20);
+        }
+        std::string items;
+        for (int kind = 0; kind < 10; kind++) {
+            items += std::to_string(kind) + " \"Item " + std::to_string(kind) + "\" Shot 1\n";
+        }
+        readItemDefinitions(&items[0]);
+        floor(UPPER_FLOOR_ROW, 0, 64);
+        floor(62, 0, 64);
+        placeHero(1280, UPPER_FLOOR_ROW);
+        map.setName("Final Battle");
+        map.addObjective("Get the Reality Crystal", "Reality Crystal", 1, true);
+        savedChannels = engine.audioChannels;
+        engine.audioChannels = 0;
+        loadBosses(map.name);
+    }
+    void TearDown() override
+    {
+        map.clear();
+        clearEnemyDefinitions();
+        engine.audioChannels = savedChannels;
+    }
+
+    int savedChannels = 0;
+
+    static Boss* tarvex() { return map.bosses[0]; }
+
+    static void act(Boss* boss, void (*state)())
+    {
+        self = boss;
+        state();
+    }
+
+    // Splits Tarvex by hits until the copies are out.
+    static void split()
+    {
+        for (int seed = 1; tarvex()->action != finalSplit && seed < 500; seed++) {
+            seedRandom(seed);
+            act(tarvex(), finalPhaseOneReact);
+        }
+        ASSERT_EQ(finalSplit, tarvex()->action);
+        act(tarvex(), finalSplit);
+    }
+
+    // The drop waits for an empty cell near the hero.
+    static void dropCrystal()
+    {
+        for (int seed = 1; tarvex()->action == finalDropCrystal && seed < 100; seed++) {
+            seedRandom(seed);
+            act(tarvex(), finalDropCrystal);
+        }
+        ASSERT_EQ(finalPainJump, tarvex()->action);
+    }
+
+    static void killCopies()
+    {
+        for (int slot = 1; slot <= 9; slot++) {
+            Boss* copy = map.bosses[slot];
+            copy->health = 0;
+            act(copy, finalMiniDie);
+        }
+    }
+
+    // Through the crystal drop, the jump, the retreat and the pick-up.
+    static void reachOrbPhase()
+    {
+        split();
+        killCopies();
+        dropCrystal();
+        act(tarvex(), tarvex()->action);  // pain jump
+        act(tarvex(), tarvex()->action);  // retreat
+        static_cast<Objective*>(map.objectives.getHead()->next)->completed = 1;
+        act(tarvex(), finalWaitForCrystal);
+        act(tarvex(), finalOrbPhase);
+    }
+};
+
+TEST_F(FinalBattle, TableSetsUpTarvexAwakeAndAlone)
+{
+    ASSERT_NE(nullptr, tarvex());
+    EXPECT_STREQ("Tarvex", tarvex()->name);
+    EXPECT_EQ(45, tarvex()->health);
+    EXPECT_EQ(45, tarvex()->maxHealth);
+    EXPECT_EQ(480, tarvex()->x);
+    EXPECT_EQ(576, tarvex()->y);
+    EXPECT_TRUE(tarvex()->active);
+    EXPECT_TRUE(tarvex()->hasFlag(ENT_AIMS));
+    EXPECT_EQ(&weapon[11], tarvex()->currentWeapon);
+    EXPECT_EQ(finalThink, tarvex()->action);
+    EXPECT_EQ(finalPhaseOneReact, tarvex()->react);
+    EXPECT_EQ(finalDie, tarvex()->die);
+    EXPECT_EQ(tarvex(), map.mainBossPart);
+    EXPECT_EQ(finalBattleHook, map.bossHook);
+    for (int slot = 1; slot < MAX_BOSSES; slot++) {
+        EXPECT_EQ(nullptr, map.bosses[slot]) << slot;
+    }
+}
+
+// Hits only heal him; the copies that live through a regroup come back
+// with the health they had, the dead ones stay down; the last one's death
+// makes him drop the crystal near the hero.
+TEST_F(FinalBattle, PhaseOneSplitsRegroupsAndDropsTheCrystal)
+{
+    tarvex()->health = 3;
+    split();
+    EXPECT_EQ(45, tarvex()->health);
+    EXPECT_EQ(9999, tarvex()->x);
+    EXPECT_EQ(finalRegroup, tarvex()->action);
+    EXPECT_EQ(nullptr, map.mainBossPart);
+    for (int slot = 1; slot <= 9; slot++) {
+        Boss* copy = map.bosses[slot];
+        ASSERT_NE(nullptr, copy);
+        EXPECT_STREQ("MiniTarvex", copy->name);
+        EXPECT_EQ(10, copy->health);
+        EXPECT_TRUE(copy->active);
+        EXPECT_TRUE(copy->hasFlag(ENT_AIMS | ENT_FLIES | ENT_FIRETRAIL));
+    }
+    map.bosses[1]->health = 7;
+    map.bosses[2]->health = 0;
+    act(map.bosses[2], finalMiniDie);
+    EXPECT_EQ(-1, map.bosses[2]->health);
+    EXPECT_EQ(finalRegroup, tarvex()->action) << "copies are still alive";
+
+    act(tarvex(), finalRegroup);
+    EXPECT_EQ(finalReappear, tarvex()->action);
+    EXPECT_EQ(tarvex(), map.mainBossPart);
+    for (int slot = 1; slot <= 9; slot++) {
+        EXPECT_FALSE(map.bosses[slot]->active) << slot;
+    }
+    split();
+    EXPECT_EQ(7, map.bosses[1]->health);
+    EXPECT_TRUE(map.bosses[1]->active);
+    EXPECT_FALSE(map.bosses[2]->active);
+
+    killCopies();
+    EXPECT_EQ(finalDropCrystal, tarvex()->action);
+    dropCrystal();
+    EXPECT_EQ(30, tarvex()->health);
+    EXPECT_EQ(finalPhaseTwoReact, tarvex()->react);
+    Entity* crystal = static_cast<Entity*>(map.items.getTail());
+    ASSERT_NE(nullptr, crystal);
+    EXPECT_STREQ("Reality Crystal", crystal->name);
+    EXPECT_LE(std::abs(tarvex()->x / 32 - player.x / 32), 3);
+}
+
+// The crystal sends the hero to the lower hall; each orb that reaches
+// Tarvex costs skill x 3, and the fifth brings his shield down on any skill.
+TEST_F(FinalBattle, OrbsBreakTheShieldOnTheFifthHitOnEverySkill)
+{
+    for (int skill : {SKILL_NORMAL, SKILL_HARD, SKILL_EXTREME}) {
+        SCOPED_TRACE(skill);
+        map.clear();
+        map.setName("Final Battle");
+        map.addObjective("Get the Reality Crystal", "Reality Crystal", 1, true);
+        floor(UPPER_FLOOR_ROW, 0, 64);
+        placeHero(1280, UPPER_FLOOR_ROW);
+        game.skill = skill;
+        loadBosses("Final Battle");
+        reachOrbPhase();
+        EXPECT_EQ(1000, player.dx);
+        EXPECT_EQ(1408, player.dy);
+        EXPECT_TRUE(player.hasFlag(ENT_TELEPORTING));
+        EXPECT_TRUE(tarvex()->hasFlag(ENT_IMMUNE));
+        for (int slot = 6; slot <= 9; slot++) {
+            ASSERT_NE(nullptr, map.bosses[slot]);
+            EXPECT_STREQ("BlackDrod", map.bosses[slot]->name);
+            EXPECT_EQ(-90, map.bosses[slot]->health);
+        }
+        for (int slot = 1; slot <= 5; slot++) {
+            Boss* orb = map.bosses[slot];
+            ASSERT_STREQ("OrbBomb", orb->name);
+            EXPECT_FALSE(orb->active);
+            orb->setPosition(tarvex()->x + 3, tarvex()->y + 3);
+            act(orb, finalOrbSeek);
+            EXPECT_EQ(skill * 30 - slot * skill * 3, tarvex()->health);
+            EXPECT_EQ(finalHurtJump, tarvex()->action);
+            act(tarvex(), finalHurtJump);
+            act(tarvex(), finalShieldCheck);
+            EXPECT_EQ(slot == 5, !tarvex()->hasFlag(ENT_IMMUNE)) << "orb " << slot;
+        }
+        EXPECT_EQ(finalPhaseThreeReact, tarvex()->react);
+        map.clear();
+    }
+}
+
+TEST_F(FinalBattle, HookRevivesBlackDroidsOnlyWhileTheShieldHolds)
+{
+    reachOrbPhase();
+    struct Case {
+        int health;
+        bool revives;
+    };
+    for (Case c : {Case{45, false}, Case{31, false}, Case{30, true}, Case{16, true}, Case{15, false}}) {
+        SCOPED_TRACE(c.health);
+        for (int slot = 6; slot <= 9; slot++) {
+            map.bosses[slot]->health = -90;
+            map.bosses[slot]->active = false;
+        }
+        tarvex()->health = c.health;
+        bool revived = false;
+        for (int seed = 1; seed < 50 && !revived; seed++) {
+            seedRandom(seed);
+            map.bossHookTimer = 0;
+            finalBattleHook();
+            revived = map.bosses[6]->active;
+        }
+        EXPECT_EQ(c.revives, revived);
+        if (revived) {
+            EXPECT_EQ(3, map.bosses[6]->health);
+            EXPECT_GE(map.bosses[6]->x, 23 * 32);
+            EXPECT_GE(map.bosses[6]->y, 42 * 32);
+            EXPECT_FALSE(map.bosses[7]->active) << "one droid at a time";
+        }
+    }
+}
+
+// His death wins the game, gives the hero 10 health once, and his throes
+// go on without him ever leaving his slot.
+TEST_F(FinalBattle, DeathCompletesTheGame)
+{
+    tarvex()->health = 0;
+    player.health = 3;
+    for (int frame = 0; frame < 300; frame++) {
+        act(tarvex(), finalDie);
+        if (frame == 0) {
+            EXPECT_EQ(MISSION_GAMECOMPLETE, game.missionStatus);
+            EXPECT_EQ(10, player.health);
+        }
+        player.health = 4;
+    }
+    EXPECT_EQ(4, player.health) << "the hero's health is set once";
+    EXPECT_GE(tarvex()->health, -99);
+    EXPECT_LE(tarvex()->health, -41);
+    EXPECT_EQ(MISSION_GAMECOMPLETE, game.missionStatus);
+}
+
+}
