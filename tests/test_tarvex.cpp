@@ -3,8 +3,11 @@
 // taking every copy with him and completing the fight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "bosses/boss.h"
@@ -274,6 +277,43 @@ TEST_F(Tarvex, HisDeathTakesEveryCopyAndCompletesTheFight)
     EXPECT_GE(frame, 90) << "he shudders for a while first";
     EXPECT_TRUE(requiredObjectivesMet());
     EXPECT_NE(nullptr, map.bosses[1]) << "the copies stay parked";
+}
+
+// The stage is built around him: he starts on the chamber floor, every
+// tile he may turn up on is inside the stage's rooms, and in a long fight
+// he splits and never leaves them.
+TEST_F(Tarvex, RealHqHoldsTheFight)
+{
+    std::ifstream stage(QUARROW_STAGE_DIR "/data/hq");
+    ASSERT_TRUE(stage.good());
+    for (int row = 0; row < MAP_HEIGHT; row++) {
+        std::string line;
+        std::getline(stage, line);
+        std::istringstream cells(line);
+        for (int column = 0; column < MAP_WIDTH; column++) {
+            int tile = 0;
+            ASSERT_TRUE(static_cast<bool>(cells >> tile)) << "row " << row;
+            map.setTile(column, row, tile);
+        }
+    }
+    EXPECT_EQ(0, map.getTile(448 / 32, 9024 / 32));
+    EXPECT_NE(0, map.getTile(448 / 32, 284)) << "the chamber floor";
+
+    placeHero(600, 284);
+    int split = 0;
+    for (int frame = 0; frame < 6000; frame++) {
+        doBosses();
+        player.health = 10;
+        split = std::max(split, activeCopies());
+        const Boss* t = tarvex();
+        if (t->y < 0) {
+            continue;  // vanished for a while
+        }
+        ASSERT_GE(t->x, 32) << "frame " << frame;
+        ASSERT_GE(t->y, 259 * 32) << "frame " << frame;
+        ASSERT_LT(t->y, 284 * 32) << "frame " << frame;
+    }
+    EXPECT_GT(split, 1) << "he fights beside his copies";
 }
 
 }  // namespace
