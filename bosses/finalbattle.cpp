@@ -25,6 +25,7 @@
 #include <cstring>
 
 #include "bosses/boss.h"
+#include "bosses/tarvex.h"
 #include "campaign/game.h"
 #include "engine/globals.h"
 #include "entities/effects.h"
@@ -100,7 +101,6 @@ const int MOVE_MIN_FRAMES = 60;
 const int MOVE_MAX_FRAMES = 90;
 const float WALK_SPEED_PX = 3;
 const int WALK_FRAMES = 45;
-const int LANDING_ODDS = 5;
 
 // effects and sounds
 const int TELEPORT_STARS = 50;
@@ -121,9 +121,6 @@ const int ITEM_REALITY_CRYSTAL = 101;
 const int CRYSTAL_LIFE_FRAMES = 100;
 const int ITEM_RED_KEYCARD = 100;
 const int DROP_LIFE_FRAMES = 240;
-const int DROP_KINDS = 6;       // kinds 0-6 come up
-const int RARE_DROP_KIND = 7;   // one drop in ten
-const int RARE_DROP_ODDS = 10;
 
 // dying
 const int GONE_HEALTH = -99;
@@ -203,22 +200,6 @@ static Weapon* randomCopyWeapon()
 }
 
 // Two items at the point, now and then a rare one.
-static void dropRandomPair(float x, float y)
-{
-    for (int i = 0; i < 2; i++) {
-        int kind = rrand(0, DROP_KINDS);
-        if (prand() % RARE_DROP_ODDS == 0) {
-            kind = RARE_DROP_KIND;
-        } else if (kind == 3) {
-            kind = 2;
-        }
-        const Entity& definition = itemDefinition[kind];
-        const char* spriteName = (definition.sprite[0] != nullptr) ? definition.sprite[0]->name : "";
-        addItem(definition.id, definition.name, static_cast<int>(x), static_cast<int>(y), spriteName,
-                DROP_LIFE_FRAMES, definition.value, ENT_DIES, true);
-    }
-}
-
 static bool shieldPhase()
 {
     Boss* t = tarvex();
@@ -228,15 +209,6 @@ static bool shieldPhase()
 
 // ---------------------------------------------------------------------------
 // Thinking, firing, dashing, moving
-
-static void toggleFlight(Boss* boss)
-{
-    if (!boss->hasFlag(ENT_FLIES)) {
-        boss->flags |= ENT_FLIES | ENT_FIRETRAIL;
-    } else if (prand() % LANDING_ODDS == 0) {
-        boss->flags &= ~(ENT_FLIES | ENT_FIRETRAIL);
-    }
-}
 
 static void vanish(Boss* boss)
 {
@@ -267,7 +239,7 @@ void finalThink()
     } else if (c <= 89) {
         boss->action = finalMove;
     } else {
-        toggleFlight(boss);
+        tarvexToggleFlight(boss);
     }
 }
 
@@ -440,7 +412,7 @@ void finalMiniDie()
 {
     Boss* copy = selfBoss();
     addExplosion(copy->x, copy->y, COPY_BLAST, copy);
-    dropRandomPair(copy->x, copy->y);
+    dropTwoRandomItems(copy->x, copy->y);
     setTimers(NEXT_STEP_FRAMES, THINK_FRAMES);
     copy->active = false;
     park(copy);
@@ -463,7 +435,7 @@ void finalRegroup()
         }
         addTeleportStars(copy->x + REGROUP_STAR_OFFSET_PX, copy->y + REGROUP_STAR_OFFSET_PX, SPLIT_STARS, SILENT);
         if (prand() % (game.skill + 2) == 0) {
-            dropRandomPair(copy->x, copy->y);
+            dropTwoRandomItems(copy->x, copy->y);
         }
         park(copy);
         copy->active = false;
@@ -727,8 +699,8 @@ static void blackDroidGone(Boss* droid)
         addItem(ITEM_RED_KEYCARD, "Red Keycard", static_cast<int>(droid->x), static_cast<int>(droid->y),
                 "RedKeyCard", DROP_LIFE_FRAMES, 1, ENT_DIES, true);
     } else {
-        dropRandomPair(droid->x, droid->y);
-        dropRandomPair(droid->x, droid->y);
+        dropTwoRandomItems(droid->x, droid->y);
+        dropTwoRandomItems(droid->x, droid->y);
     }
     droid->active = false;
     park(droid);

@@ -142,7 +142,7 @@ static int boxHeight(const Boss* boss)
     return (boss->height > 0) ? boss->height : 1;
 }
 
-static void toggleFlight(Boss* boss)
+void tarvexToggleFlight(Boss* boss)
 {
     if (!boss->hasFlag(ENT_FLIES)) {
         boss->flags |= ENT_FLIES | ENT_FIRETRAIL;
@@ -207,7 +207,7 @@ void tarvexThink()
     } else if (b >= 40 && b <= 59) {
         boss->action = tarvexMove;
     } else if (b >= 60 && b <= 79) {
-        toggleFlight(boss);
+        tarvexToggleFlight(boss);
     } else if (b >= 85 && b <= 89) {
         changeTarvexWeapon();
     } else if (isTarvex(boss)) {

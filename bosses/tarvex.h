@@ -18,5 +18,9 @@ void tarvexSplit();
 void tarvexReact();
 void tarvexDie();
 void tarvexCopyDie();
+// Shared with the final battle, where Tarvex fights again: a flying
+// Tarvex lands now and then, a standing one takes off.
+struct Boss;
+void tarvexToggleFlight(Boss* boss);
 // Two random pick-ups burst out at a point; the final battle drops them too.
 void dropTwoRandomItems(float x, float y);
