@@ -5,6 +5,8 @@
 
 namespace {
 const char HQ_STAGE[] = "BioMech HQ";
+// A stage's MIA count is kept under the stage name with this added.
+const char MIA_COUNT_SUFFIX[] = " MIAs";
 
 bool fits(const char* text)
 {
@@ -66,7 +68,7 @@ void GameData::addRecord(DataRecord* added)
 void GameData::setStageMiaCount(const char* stageName, int rescued, int total)
 {
     char key[200];
-    snprintf(key, sizeof(key), "%s MIAs", stageName);
+    snprintf(key, sizeof(key), "%s%s", stageName, MIA_COUNT_SUFFIX);
     set(key, "MIAs", rescued, total);
 }
 
@@ -125,18 +127,51 @@ void GameData::checkHqReached()
     hqReached = stageVisited(HQ_STAGE);
 }
 
-int GameData::percentComplete()
+// The stage a record belongs to: its key, less the " MIAs" of a count.
+static void stageOfRecord(const DataRecord* data, char* out, int size)
 {
-    int total = 0;
-    int complete = 0;
-    for (GameObject* o = dataList.getHead()->next; o != nullptr; o = o->next) {
-        total++;
-        complete += record(o)->isComplete() ? 1 : 0;
+    int length = static_cast<int>(strlen(data->key));
+    int suffix = static_cast<int>(strlen(MIA_COUNT_SUFFIX));
+    if (length > suffix && strcmp(data->key + length - suffix, MIA_COUNT_SUFFIX) == 0) {
+        length -= suffix;
     }
-    if (total == 0 || complete == 0) {
+    snprintf(out, size, "%.*s", length, data->key);
+}
+
+int GameData::percentComplete(int campaignStages)
+{
+    float doneShares = 0;
+    int stagesSeen = 0;
+    for (GameObject* o = dataList.getHead()->next; o != nullptr; o = o->next) {
+        char stage[sizeof(DataRecord::key)];
+        stageOfRecord(record(o), stage, sizeof(stage));
+        bool firstOfStage = true;
+        for (GameObject* p = dataList.getHead()->next; p != o && firstOfStage; p = p->next) {
+            char other[sizeof(DataRecord::key)];
+            stageOfRecord(record(p), other, sizeof(other));
+            firstOfStage = strcmp(stage, other) != 0;
+        }
+        if (!firstOfStage) {
+            continue;
+        }
+        int total = 0;
+        int complete = 0;
+        for (GameObject* p = o; p != nullptr; p = p->next) {
+            char other[sizeof(DataRecord::key)];
+            stageOfRecord(record(p), other, sizeof(other));
+            if (strcmp(stage, other) == 0) {
+                total++;
+                complete += record(p)->isComplete() ? 1 : 0;
+            }
+        }
+        doneShares += static_cast<float>(complete) / static_cast<float>(total);
+        stagesSeen++;
+    }
+    int stages = (campaignStages > stagesSeen) ? campaignStages : stagesSeen;
+    if (stages == 0) {
         return 0;
     }
-    return static_cast<int>(complete * (1.0f / total) * 100);
+    return static_cast<int>(doneShares * 100 / static_cast<float>(stages));
 }
 
 void GameData::removeStage(const char* stageName)

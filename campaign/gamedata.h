@@ -30,7 +30,10 @@ public:
     bool stageVisited(const char* stageName);
     bool stageComplete(const char* stageName);
     void checkHqReached();
-    int percentComplete();
+    // Each of the campaign's stages weighs the same: a stage's share is the
+    // part of its records that is complete, and a stage never finished has
+    // no records, so it counts as nothing done.
+    int percentComplete(int campaignStages);
     void removeStage(const char* stageName);
 
 private:

@@ -67,6 +67,8 @@ const int ICON_FRAME_TIME = 60;
 const char HUB_FILE[] = "data/hub";
 const char BRIEFING_FILE[] = "data/levelBrief";
 const char HIDDEN_OBJECTIVE[] = "???? ???????? ????";
+// The space station and the final battle follow the hub's own stages.
+const int STAGES_AFTER_HUB = 2;
 // objective descriptions longer than this are cut for the panel
 const size_t LONGEST_DESCRIPTION = 24;
 const size_t CUT_DESCRIPTION = 25;
@@ -134,29 +136,36 @@ static HubTarget* makeTarget(const char* name, const char* stageFile, int x, int
     snprintf(target->stageFile, sizeof(target->stageFile), "%s", stageFile);
     target->x = x;
     target->y = y;
+    target->available = engine.pak.fileExists(stageFile);
+    if (!target->available) {
+        printf("Warning: the hub names the stage file '%s', which is not in the archive\n", stageFile);
+    }
     const char* spriteName = gameData.stageVisited(name) ? "VisitedTarget" : "NewTarget";
     target->sprite = graphics.getSprite(spriteName, false);
     return target;
 }
 
-void readHubTargets(char* text, List& targets)
+int readHubTargets(char* text, List& targets)
 {
+    int stages = 0;
     for (char* line = strtok(text, "\n"); line != nullptr; line = strtok(nullptr, "\n")) {
         char name[HUB_NAME_SIZE] = {}, stageFile[HUB_NAME_SIZE] = {}, requirement[HUB_NAME_SIZE] = {};
         int x = 0, y = 0;
         int fields = sscanf(line, "%*c %49[^\"] %*c %*c %49[^\"] %*c %d %d %*c %49[^\"] %*c", name, stageFile, &x,
                             &y, requirement);
         if (fields >= 1 && strcmp(name, "@EOF@") == 0) {
-            return;
+            return stages;
         }
         if (fields != 5) {
             printf("Warning: hub line not understood, skipped: %s\n", line);
             continue;
         }
+        stages++;
         if (targetOpen(name, requirement)) {
             targets.add(makeTarget(name, stageFile, x, y));
         }
     }
+    return stages;
 }
 
 // --- the info panel ---
@@ -423,6 +432,9 @@ static void statsNumber(int row, const char* label, int value)
     statsRow(row, label, text);
 }
 
+// How many stages the whole campaign has, read with the hub file.
+static int campaignStages = 0;
+
 static void statsPageGeneral()
 {
     static const char* const skills[] = {"Easy", "Normal", "Hard", "Extreme"};
@@ -434,7 +446,7 @@ static void statsPageGeneral()
     int timeY = 215;
     if (game.skill <= SKILL_HARD) {
         char text[32];
-        snprintf(text, sizeof(text), "%d%%", gameData.percentComplete());
+        snprintf(text, sizeof(text), "%d%%", gameData.percentComplete(campaignStages));
         statsRow(4, "Percentage Complete:", text);
         timeY = 235;
     }
@@ -549,12 +561,15 @@ static void loadTargets(List& targets)
     std::vector<char> text(reinterpret_cast<char*>(engine.dataBuffer),
                            reinterpret_cast<char*>(engine.dataBuffer) +
                                strlen(reinterpret_cast<char*>(engine.dataBuffer)) + 1);
-    readHubTargets(text.data(), targets);
+    campaignStages = readHubTargets(text.data(), targets) + STAGES_AFTER_HUB;
     graphics.setFontSize(0);
     graphics.setFontColour(255, 255, 255, 0, 0, 0);
     for (GameObject* object = targets.getHead()->next; object != nullptr; object = object->next) {
         HubTarget* target = static_cast<HubTarget*>(object);
-        target->label = graphics.getString(gettext(target->name), false);
+        char label[TEXT_SIZE];
+        snprintf(label, sizeof(label), target->available ? "%s" : gettext("%s (not available)"),
+                 gettext(target->name));
+        target->label = graphics.getString(label, false);
     }
 }
 
@@ -581,6 +596,8 @@ enum {
 struct Hub {
     List targets;
     bool selected = false;
+    // the last target chosen whose stage file is missing, named in the bar
+    const HubTarget* unavailable = nullptr;
     int panel = PANEL_NONE;
     int miaFirst = 0;
     int miaTotal = 0;
@@ -659,6 +676,12 @@ static void togglePanel(Hub& hub, int panel)
 
 static void selectTarget(Hub& hub, const HubTarget* target)
 {
+    if (!target->available) {
+        hub.unavailable = target;
+        hub.selected = false;
+        return;
+    }
+    hub.unavailable = nullptr;
     game.setStageFile(target->stageFile);
     game.setStageName(target->name);
     hub.selected = true;
@@ -672,6 +695,17 @@ static void drawSelectedDestination()
     snprintf(text, sizeof(text), "%s : %s", gettext("Selected Destination"), gettext(game.stageName));
     graphics.setFontSize(0);
     graphics.setFontColour(255, 255, 255, 0, 0, 0);
+    graphics.drawString(text, 320, 409, ALIGN_CENTRE, graphics.screen);
+}
+
+// A hub stage whose file this copy of the game lacks is never entered.
+static void drawUnavailable(const HubTarget* target)
+{
+    graphics.drawRect(10, 400, 620, 20, graphics.black, graphics.white, graphics.screen);
+    char text[TEXT_SIZE];
+    snprintf(text, sizeof(text), "%s : %s", gettext(target->name), gettext("Not available in this copy of the game"));
+    graphics.setFontSize(0);
+    graphics.setFontColour(255, 128, 128, 0, 0, 0);
     graphics.drawString(text, 320, 409, ALIGN_CENTRE, graphics.screen);
 }
 
@@ -702,7 +736,7 @@ static void doTargets(Hub& hub, bool& fire, bool info)
             selectTarget(hub, target);
             fire = false;
         }
-        if (info) {
+        if (info && target->available) {
             selectTarget(hub, target);
             hub.panel = PANEL_INFO;
             redrawPanel(hub);
@@ -807,6 +841,8 @@ static void doHubFrame(Hub& hub)
     bool info = takeInfoButton();
     if (hub.selected) {
         drawSelectedDestination();
+    } else if (hub.unavailable != nullptr) {
+        drawUnavailable(hub.unavailable);
     }
     doIcons(hub, fire);
     doTargets(hub, fire, info);

@@ -18,6 +18,8 @@ struct HubTarget : GameObject {
     SDL_Surface* label = nullptr;
     // "NewTarget" for a stage never entered, "VisitedTarget" otherwise
     Sprite* sprite = nullptr;
+    // false when the archive lacks the stage file: shown, never entered
+    bool available = true;
 
     ~HubTarget() override;
 };
@@ -33,7 +35,9 @@ bool isRequirementMet(const char* requirement);
 // Reads the hub file's text (cut in place) into `targets`: every stage
 // that is open and not complete. On Easy the BioMech bases are skipped.
 // Sprites are looked up when they exist; labels are made by the hub.
-void readHubTargets(char* text, List& targets);
+// Adds the open targets of the hub file's text; returns how many stages the
+// file names, open or not.
+int readHubTargets(char* text, List& targets);
 
 // The 400x300 info panel: a stage's records or its briefing, one page of
 // the MIA list, one of the three statistics pages.

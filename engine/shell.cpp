@@ -28,7 +28,8 @@ const char* const HELP_LINES[] = {
     "\t-map <filename>       Play the specified map (use -listmaps to see maps)",
     "\t-record <filename>    Record a game and output to the specified file",
     "\t-playback <filename>  Playback the specified recording",
-    "\t-listmaps             List the available maps for playing\n",
+    "\t-listmaps             List the available maps for playing",
+    "\t-trace <frames>       During playback, print the hero's state every so many frames\n",
     "Replay Examples",
     "\tquarrow -map data/grasslands1 -record replay.dat",
     "\tquarrow -playback replay.dat\n",
@@ -113,6 +114,13 @@ int parseCommandLine(int argc, char** argv, int* status)
             printHelp();
             *status = 0;
             return -1;
+        } else if (strcmp(arg, "-trace") == 0) {
+            if (i + 1 >= argc || sscanf(argv[i + 1], "%d", &replay.traceEvery) != 1 || replay.traceEvery < 1) {
+                puts("The option -trace needs a number of frames (1 or more) after it.");
+                *status = 1;
+                return -1;
+            }
+            i++;
         } else if (strcmp(arg, "-listmaps") == 0) {
             printMapList();
             *status = 0;
@@ -322,6 +330,7 @@ void shutdownSystem()
     if (replay.mode == REPLAY_MODE_PLAYBACK) {
         puts("\n==== ACTUAL PLAYBACK DATA ====");
         replay.printHeader();
+        printf("Outcome     : %s\n", replay.outcome);
     }
 }
 

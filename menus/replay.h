@@ -45,6 +45,12 @@ public:
     char fileName[4096] = {};
     int mode = REPLAY_MODE_NONE;
     ReplayHeader header = {};
+    // How the played-back mission ended, printed last after playback:
+    // "complete", "dead", "quit" or, when the frames ran out, "unfinished".
+    const char* outcome = "unfinished";
+    // During playback, every traceEvery-th mission frame prints the hero's
+    // state (0: never); an aid for writing control scripts.
+    int traceEvery = 0;
 
     void reset();
     void setMode(int newMode);

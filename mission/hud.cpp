@@ -278,7 +278,7 @@ void drawHud()
     drawBottomLine(false);
     white();
     graphics.drawString(weaponName(), WEAPON_X, 0, ALIGN_RIGHT, graphics.screen);
-    if (game.skill == SKILL_EXTREME) {
+    if (game.skill == SKILL_EXTREME && map.hasTimeLimit) {
         drawTimeLimit(false);
     }
 }
@@ -298,7 +298,7 @@ void drawCompactHud()
     drawBottomLine(true);
     white();
     graphics.drawString(weaponName(), COMPACT_WEAPON_X, COMPACT_WEAPON_Y, ALIGN_LEFT, graphics.video);
-    if (game.skill == SKILL_EXTREME) {
+    if (game.skill == SKILL_EXTREME && map.hasTimeLimit) {
         drawTimeLimit(true);
     }
     graphics.setFontSize(font);

@@ -5,6 +5,7 @@
 
 #include <libintl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,6 +70,8 @@ bool trainingMission = false;
 // Frames since the mission clock last ticked, and the tick count by which
 // the current frame should be over.
 static int clockFrames = 0;
+// Frames since the mission started, for the playback trace.
+static int missionFrames = 0;
 static Uint32 frameDeadline = 0;
 
 bool inTrainingMission()
@@ -79,6 +82,40 @@ bool inTrainingMission()
 static bool replayRunning()
 {
     return replay.mode != REPLAY_MODE_NONE;
+}
+
+// A recording or playback ends with the mission; playback says how.
+static void endReplay(const char* outcome)
+{
+    replay.outcome = outcome;
+    exit(0);
+}
+
+static const char* missionOutcome()
+{
+    if (game.missionStatus == MISSION_DEAD || game.missionStatus == MISSION_DEADNOCONTINUE) {
+        return "dead";
+    }
+    if (game.missionStatus == MISSION_ESCAPED && requiredObjectivesMet()) {
+        return "complete";
+    }
+    return "quit";
+}
+
+// One line of the hero's state for authors of control scripts: where he
+// is, what he has left, and how far each objective has come.
+static void traceFrame(int frame)
+{
+    printf("frame %d: x %d y %d (tile %d %d) health %d oxygen %d fuel %d status %d MIAs %d/%d |", frame,
+           static_cast<int>(player.x), static_cast<int>(player.y), static_cast<int>(player.x) / TILE_SIZE,
+           static_cast<int>(player.y) / TILE_SIZE, player.health, player.oxygen, player.fuel, game.missionStatus,
+           map.foundMIAs, map.totalMIAs);
+    for (GameObject* o = map.objectives.getHead()->next; o != nullptr; o = o->next) {
+        const Objective* objective = static_cast<const Objective*>(o);
+        printf(" %s%s %d/%d;", objective->required ? "" : "(optional) ", objective->description,
+               objective->currentValue, objective->targetValue);
+    }
+    puts("");
 }
 
 static bool isStage(const char* name)
@@ -149,6 +186,10 @@ void doGameFrame()
 
 void tickTimeLimit()
 {
+    replay.header.playTime++;
+    if (!map.hasTimeLimit) {
+        return;
+    }
     map.remainingSeconds--;
     if (map.remainingMinutes == 0 && map.remainingSeconds >= 1 && map.remainingSeconds <= CLOCK_WARNING_SECONDS) {
         audio.playSound(SND_CLOCK, CH_CLOCK);
@@ -163,7 +204,6 @@ void tickTimeLimit()
         player.flags &= ~ENT_FLIES;
         game.setMissionStatus(MISSION_DEADNOCONTINUE);
     }
-    replay.header.playTime++;
 }
 
 static void showBlackScreen()
@@ -249,6 +289,7 @@ static void startMission()
     game.continueGame = 0;
     engine.paused = 0;
     clockFrames = 0;
+    missionFrames = 0;
     frameDeadline = SDL_GetTicks() + FRAME_MS;
 }
 
@@ -287,7 +328,7 @@ static void checkInGameMenu()
     }
     // a recording or playback ends where the player would open the menu
     if (replayRunning()) {
-        exit(0);
+        endReplay("quit");
     }
     runInGameMenu();
 }
@@ -328,6 +369,10 @@ static bool statusExpired()
         return true;
     case MISSION_COMPLETE:
         if (isStage(SPACE_STATION)) {
+            // the beam-over to the final battle ends a recording of the station
+            if (replayRunning()) {
+                endReplay("complete");
+            }
             return false;
         }
         dropCarriedItems();
@@ -337,9 +382,8 @@ static bool statusExpired()
         teleportOut(GAME_COMPLETE_ESCAPE_FRAMES);
         return true;
     default:
-        // a recording or playback ends with the mission
         if (replayRunning()) {
-            exit(0);
+            endReplay(missionOutcome());
         }
         return false;
     }
@@ -438,6 +482,10 @@ static bool missionFrame()
     drawHud();
     checkInGameMenu();
     checkCompletion();
+    if (replay.traceEvery > 0 && replay.mode == REPLAY_MODE_PLAYBACK && missionFrames % replay.traceEvery == 0) {
+        traceFrame(missionFrames);
+    }
+    missionFrames++;
     if (!runStatusTimer()) {
         return false;
     }
@@ -499,7 +547,7 @@ static int playerDied()
 // A restarted stage starts from its file again, as if never visited.
 static int restartStage()
 {
-    gameData.removeStage(map.name);
+    forgetStage(map.name);
     StageState* state = map.findStageState(map.name);
     if (state != nullptr) {
         state->clearLines();

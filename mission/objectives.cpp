@@ -271,6 +271,16 @@ static void doEasyModeSkips()
     }
 }
 
+// Only a finished stage has records (leaving one early writes nothing),
+// so records mean the stage was counted once.
+void forgetStage(const char* stageName)
+{
+    if (gameData.stageVisited(stageName) && game.stagesCompleted > 0) {
+        game.stagesCompleted--;
+    }
+    gameData.removeStage(stageName);
+}
+
 void endStageBookkeeping()
 {
     if (!gameData.stageVisited(map.name)) {

@@ -19,3 +19,6 @@ void showAreaClear();
 // Writes the stage's objectives and MIAs into the campaign records and
 // folds the mission into the totals; run when a stage is left.
 void endStageBookkeeping();
+// A restarted stage is played as if never visited: its records go, and a
+// stage that was finished no longer counts until it is finished again.
+void forgetStage(const char* stageName);

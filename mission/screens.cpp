@@ -411,7 +411,7 @@ static void drawStageInfoText(SDL_Surface* layer)
         drawObjectiveLine(layer, static_cast<Objective*>(o), y);
         y += INFO_OBJECTIVE_STEP_Y;
     }
-    if (game.skill == SKILL_EXTREME) {
+    if (game.skill == SKILL_EXTREME && map.hasTimeLimit) {
         char text[64];
         snprintf(text, sizeof(text), gettext("Time Limit - %d:%.2d Minutes"), map.remainingMinutes,
                  map.remainingSeconds);

@@ -69,6 +69,7 @@ TEST_F(Mission, StatusTimersDecideWhenTheLoopEnds)
 TEST_F(Mission, ExtremeClockCountsDownToDeath)
 {
     replay.header.playTime = 0;
+    map.hasTimeLimit = true;
     map.remainingMinutes = 1;
     map.remainingSeconds = 0;
     tickTimeLimit();
@@ -83,6 +84,21 @@ TEST_F(Mission, ExtremeClockCountsDownToDeath)
     EXPECT_EQ(MISSION_DEADNOCONTINUE, game.missionStatus);
     EXPECT_EQ(310, game.statusTimer);
     EXPECT_EQ(2, replay.header.playTime);
+}
+
+// A stage without a TIMELIMIT line has no limit: its clock at 0:00 must
+// not end the mission on Extreme, though the played time still counts.
+TEST_F(Mission, StageWithoutTimeLimitNeverRunsOut)
+{
+    replay.header.playTime = 0;
+    map.clear();
+    game.clearMissionStatus();
+    for (int second = 0; second < 3; second++) {
+        tickTimeLimit();
+    }
+    EXPECT_EQ(MISSION_PLAYING, game.missionStatus);
+    EXPECT_EQ(0, map.remainingMinutes);
+    EXPECT_EQ(3, replay.header.playTime);
 }
 
 // The display needs its fonts; the staged font file serves for all six.
@@ -117,6 +133,7 @@ TEST_F(Mission, MessagesShowFor181FramesAndTimeUpCostsTheContinues)
 
     game.skill = SKILL_EXTREME;
     game.continuesLeft = 3;
+    map.hasTimeLimit = true;
     map.remainingMinutes = 0;
     map.remainingSeconds = 1;
     drawHud();

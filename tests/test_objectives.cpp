@@ -156,6 +156,15 @@ TEST_F(Objectives, BooksClosedOnLeavingComeBackOnTheNextVisit)
     EXPECT_FALSE(requiredObjectivesMet());
     endStageBookkeeping();
     EXPECT_EQ(1, game.stagesCompleted);  // a stage counts once
+
+    // restarted from its file and finished again, it still counts once
+    forgetStage("Test Stage");
+    EXPECT_FALSE(gameData.stageVisited("Test Stage"));
+    EXPECT_EQ(0, game.stagesCompleted);
+    endStageBookkeeping();
+    EXPECT_EQ(1, game.stagesCompleted);
+    forgetStage("Never Played");
+    EXPECT_EQ(1, game.stagesCompleted) << "a stage without records was never counted";
 }
 
 TEST_F(Objectives, SkipCheatCompletesEverything)

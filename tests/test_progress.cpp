@@ -112,13 +112,14 @@ TEST(GameRecord, NewGameKeepsSettings)
 TEST(CampaignData, RecordsAndCompletion)
 {
     GameData d;
-    EXPECT_EQ(0, d.percentComplete());
+    EXPECT_EQ(0, d.percentComplete(24));
     EXPECT_FALSE(d.stageComplete("Grasslands"));
 
     d.set("Grasslands", "Rescue 4 MIAs", 4, 4);
     d.set("Grasslands", "Find the Exit", 0, 1);
     d.setStageMiaCount("Grasslands", 2, 4);
-    EXPECT_EQ(33, d.percentComplete());
+    EXPECT_EQ(33, d.percentComplete(1));
+    EXPECT_EQ(1, d.percentComplete(24)) << "the stages not yet played count as nothing done";
     EXPECT_FALSE(d.stageComplete("Grasslands"));
     EXPECT_TRUE(d.stageVisited("Grasslands"));
 
@@ -136,6 +137,9 @@ TEST(CampaignData, RecordsAndCompletion)
     d.set("BioMech HQ", "Easy Mode Skip", 1, 1);
     d.checkHqReached();
     EXPECT_EQ(1, d.hqReached);
+    // Grasslands: 3 of 4 records; the HQ skip: 1 of 1; two stages of four
+    EXPECT_EQ(43, d.percentComplete(4));
+    EXPECT_EQ(87, d.percentComplete(0)) << "never less than the stages played";
 
     d.removeStage("Grasslands");
     EXPECT_FALSE(d.stageVisited("Grasslands"));

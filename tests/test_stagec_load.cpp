@@ -10,11 +10,14 @@
 
 #include "campaign/game.h"
 #include "campaign/gamedata.h"
+#include "campaign/hub.h"
 #include "engine/globals.h"
 #include "entities/enemydefs.h"
 #include "entities/entity.h"
 #include "entities/weapons.h"
 #include "mission/items.h"
+#include "mission/missionloop.h"
+#include "mission/objectives.h"
 #include "test_graphics_fixture.h"
 #include "world/map.h"
 #include "world/stageloader.h"
@@ -138,6 +141,119 @@ TEST_F(CompiledStages, GrasslandsGrowsHarderWithTheSkill)
         EXPECT_EQ(5, map.totalItems) << "the cherry plants";
         EXPECT_EQ(3, map.objectives.size());
         EXPECT_EQ(-1, map.requiredWaterLevel);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole campaign from a new game, on every skill, with the archive's
+// own hub file and stages: each round takes the first open hub target,
+// loads its stage, meets every objective and closes the books as the
+// mission does. Every target must be a stage of the archive that names
+// itself as the hub does and reads without an unknown line; the gear a
+// stage needs must be owned when it opens; Easy skips the bases at 5, 10,
+// 15 and 21 finished stages; the hub then goes on to the Space Station
+// (Easy ends there with its own ending) and the Final Battle completes the
+// game.
+class Campaign : public CompiledStages {
+protected:
+    std::string archiveText(const char* name)
+    {
+        EXPECT_TRUE(engine.loadData(name)) << name;
+        return std::string(reinterpret_cast<const char*>(engine.dataBuffer));
+    }
+
+    struct Target {
+        std::string name;
+        std::string stageFile;
+        bool available;
+    };
+
+    std::vector<Target> openTargets(const std::string& hub)
+    {
+        std::vector<char> text(hub.begin(), hub.end());
+        text.push_back('\0');
+        List targets;
+        readHubTargets(text.data(), targets);
+        std::vector<Target> open;
+        for (GameObject* o = targets.getHead()->next; o != nullptr; o = o->next) {
+            const HubTarget* target = static_cast<HubTarget*>(o);
+            open.push_back({target->name, target->stageFile, target->available});
+        }
+        return open;
+    }
+
+    // Loads the stage as a first visit does and finishes it in full.
+    void playStage(const char* file, const char* name)
+    {
+        std::string text = archiveText(file);
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.push_back('\0');
+        map.clear();
+        readStage(buffer.data());
+        EXPECT_STREQ(name, map.name) << file;
+        EXPECT_TRUE(game.skill != SKILL_EXTREME || map.hasTimeLimit) << file << " has no Extreme time limit";
+        initObjectives();
+        completeAllObjectives();
+        EXPECT_TRUE(requiredObjectivesMet()) << file;
+        endStageBookkeeping();
+    }
+};
+
+TEST_F(Campaign, EveryStageAndTheRightEndingOnEverySkill)
+{
+    gfxtest::loadFonts();  // the Easy skips show a notice
+    const std::string hub = archiveText("data/hub");
+    const char* const bases[] = {"BioMech Supply Depot", "BioMech Communications", "BioMech Assimilator",
+                                 "BioMech HQ"};
+    const int skipsAt[] = {5, 10, 15, 21};
+    for (int skill : {SKILL_EASY, SKILL_NORMAL, SKILL_HARD, SKILL_EXTREME}) {
+        SCOPED_TRACE(testing::Message() << "skill " << skill);
+        startNewGame(skill);
+        std::vector<std::string> played;
+        bool skipped[4] = {};
+        for (std::vector<Target> open = openTargets(hub); !open.empty(); open = openTargets(hub)) {
+            ASSERT_LT(played.size(), 30u) << "a stage never completes";
+            for (const Target& target : open) {
+                EXPECT_TRUE(target.available) << target.stageFile << " is not in the archive";
+            }
+            const Target& next = open.front();
+            ASSERT_TRUE(next.available);
+            if (next.stageFile.find("floodedTunnel") != std::string::npos) {
+                EXPECT_TRUE(game.hasAquaLung || gameData.stageVisited("BioMech Communications")) << next.name;
+            }
+            if (next.stageFile == "data/caves4" || next.stageFile == "data/arcticWastes") {
+                EXPECT_TRUE(game.hasJetpack || gameData.stageVisited("BioMech Assimilator")) << next.name;
+            }
+            int finished = game.stagesCompleted + 1;
+            playStage(next.stageFile.c_str(), next.name.c_str());
+            played.push_back(next.name);
+            for (int base = 0; base < 4; base++) {
+                bool now = gameData.hasRecord(bases[base], "Easy Mode Skip");
+                if (now && !skipped[base]) {
+                    EXPECT_EQ(skipsAt[base], finished) << bases[base] << " skipped";
+                }
+                skipped[base] = now;
+            }
+        }
+        for (bool s : skipped) {
+            EXPECT_EQ(skill == SKILL_EASY, s);
+        }
+        EXPECT_EQ(skill == SKILL_EASY ? 18u : 22u, played.size());
+        EXPECT_EQ(22, game.stagesCompleted);
+        if (skill == SKILL_EASY) {
+            EXPECT_TRUE(game.hasAquaLung && game.hasJetpack) << "handed out with the skips";
+        }
+        gameData.checkHqReached();
+        ASSERT_TRUE(gameData.hqReached) << "the hub goes on to the Space Station";
+        if (skill == SKILL_EASY) {
+            continue;  // the easy ending follows the hub
+        }
+        playStage("data/spaceStation", "Space Station");
+        playStage("data/finalBattle", "Final Battle");
+        EXPECT_TRUE(gameData.stageComplete("Final Battle"));
     }
 }
 

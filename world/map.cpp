@@ -92,6 +92,7 @@ void Map::clear()
     limitDown = DEFAULT_LIMIT_DOWN_PX;
     foundItems = totalItems = foundMIAs = totalMIAs = requiredMIAs = 0;
     remainingMinutes = remainingSeconds = 0;
+    hasTimeLimit = false;
     bossStage = false;
 
     name[0] = '\0';

@@ -60,6 +60,8 @@ public:
     int foundItems = 0, totalItems = 0;
     int foundMIAs = 0, totalMIAs = 0, requiredMIAs = 0;
     int remainingMinutes = 0, remainingSeconds = 0;
+    // Only a stage with a TIMELIMIT line runs the Extreme clock.
+    bool hasTimeLimit = false;
     bool isIce = false;
     float waterLevel = -1;
     int requiredWaterLevel = -1;

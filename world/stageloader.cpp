@@ -78,7 +78,9 @@ static void readTimeLimit(const char* line, bool)
 {
     if (sscanf(line, "%*s %*s %d %d", &map.remainingMinutes, &map.remainingSeconds) != 2) {
         badLine("TIMELIMIT", line);
+        return;
     }
+    map.hasTimeLimit = true;
 }
 
 static void readTrain(const char* line, bool)

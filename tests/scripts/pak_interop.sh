@@ -47,6 +47,14 @@ for i in range(count):
 assert names == [("b", b"zz"), ("data/sub/one", b"one")], names
 PY
 
+# Two trees make one archive; the later tree's file wins a shared name.
+mkdir -p "$work/extra/data"
+printf 'new' > "$work/extra/b"
+printf 'two' > "$work/extra/data/two"
+"$PAK" build "$work/both.pak" "$work/tree" "$work/extra"
+[ "$("$PAK" list "$work/both.pak" | cut -d' ' -f1 | tr '\n' ' ')" = "b data/sub/one data/two " ]
+[ "$("$PAK" extract "$work/both.pak" b)" = new ]
+
 # A name over 59 characters is refused and the tool fails.
 long=$(printf 'n%.0s' $(seq 1 60))
 mkdir -p "$work/long"

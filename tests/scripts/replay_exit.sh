@@ -1,41 +1,56 @@
 #!/bin/bash
-# The replays that walk into the exit with every objective met (the
-# training stage, and the doors test ground, where the way leads through
-# doors, a key door, a switched gate and up a lift) must end with the
-# mission (completed, beamed out), not by running out of recorded frames;
-# the training walk stopped short of the exit must not.
+# How a playback ends, read from the last line of its block: the replays
+# that walk into the exit with every objective met (the training stage, and
+# the doors test ground through doors, a key door, a switched gate and up a
+# lift) end "complete"; the training walk stopped short of the exit runs out
+# of frames ("unfinished"); the hero whose Extreme clock runs out is "dead";
+# and a hero who stands still for twenty seconds on Extreme on a stage whose
+# limit is longer (or that has none) is still alive when the frames end.
 set -eu
 BUILD=$1
 SOURCE=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run"
-ln -s "$BUILD/quarrow.pak" "$work/run/quarrow.pak"
+ln -s "$BUILD/quarrow-test.pak" "$work/run/quarrow.pak"
 cd "$work/run"
 
-play() {
+outcome() {
     "$BUILD/quarrow-replay" write "$1" "$work/replay.dat"
     rm -f config keyboard.cfg joystick.cfg
     "$BUILD/quarrow" -playback "$work/replay.dat" > "$work/out" 2>&1
+    sed -n '/ACTUAL PLAYBACK DATA/,$ s/^Outcome     : //p' "$work/out"
 }
 
+idle() {
+    printf 'map data/%s\nseed 5\nskill 3\n1200 none\n' "$1" > "$work/idle_$1.txt"
+    echo "$work/idle_$1.txt"
+}
+
+grep -v "^300 right$" "$SOURCE/tests/replays/practice_exit.txt" > "$work/short.txt"
+cases=(
+    "practice_exit|$SOURCE/tests/replays/practice_exit.txt|complete"
+    "doors_course|$SOURCE/tests/replays/doors_course.txt|complete"
+    "short walk|$work/short.txt|unfinished"
+    "objects_timeup|$SOURCE/tests/replays/objects_timeup.txt|dead"
+    "idle practice|$(idle practice)|unfinished"
+    "idle spaceStation|$(idle spaceStation)|unfinished"
+    "idle finalBattle|$(idle finalBattle)|unfinished"
+)
 failures=0
-for name in practice_exit doors_course; do
-    play "$SOURCE/tests/replays/$name.txt"
-    if grep -q "END OF REPLAY" "$work/out"; then
-        echo "FAIL $name: the recording ran out; the exit did not end the mission"
+for c in "${cases[@]}"; do
+    IFS='|' read -r name script expected <<< "$c"
+    got=$(outcome "$script")
+    if [ "$got" != "$expected" ]; then
+        echo "FAIL $name: outcome '$got', expected '$expected'"
+        tail -8 "$work/out"
         failures=$((failures + 1))
     else
-        echo "ok $name: the mission ended at the exit"
+        echo "ok $name: $got"
+    fi
+    if [ "$expected" = unfinished ] && ! grep -q "END OF REPLAY" "$work/out"; then
+        echo "FAIL $name: a playback that runs out of frames says so before its block"
+        failures=$((failures + 1))
     fi
 done
-# the walk without its last stretch stops short of the exit
-grep -v "^300 right$" "$SOURCE/tests/replays/practice_exit.txt" > "$work/short.txt"
-play "$work/short.txt"
-if ! grep -q "END OF REPLAY" "$work/out"; then
-    echo "FAIL short walk: the mission ended before the hero reached the exit"
-    failures=$((failures + 1))
-else
-    echo "ok short walk: the recording ran out before the exit"
-fi
 exit $failures

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 # on or off changes what the random numbers are drawn for: every playback
 # starts from the default options in a folder of its own.
 mkdir "$work/run"
-ln -s "$BUILD/quarrow.pak" "$work/run/quarrow.pak"
+ln -s "$BUILD/quarrow-test.pak" "$work/run/quarrow.pak"
 cd "$work/run"
 
 # The block of lines after a header line in the program's output.

@@ -1,9 +1,9 @@
-// quarrow-pak build OUT.pak DIR | list PAK | extract PAK NAME
-#include <algorithm>
+// quarrow-pak build OUT.pak DIR [DIR...] | list PAK | extract PAK NAME
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 void usage()
 {
-    fputs("usage: quarrow-pak build OUT.pak DIR\n"
+    fputs("usage: quarrow-pak build OUT.pak DIR [DIR...]\n"
           "       quarrow-pak list PAK\n"
           "       quarrow-pak extract PAK NAME\n",
           stderr);
@@ -46,21 +46,25 @@ void writeLE32(FILE* file, uint32_t value)
     fwrite(b, 1, 4, file);
 }
 
-std::vector<std::string> collectEntries(const fs::path& root)
+// Archive names (paths relative to their tree) and the files they come
+// from, in name order; a tree named later overrides an earlier one's file of
+// the same name, so test trees can add to the game's own.
+std::map<std::string, fs::path> collectEntries(const std::vector<const char*>& roots)
 {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            names.push_back(fs::relative(entry.path(), root).generic_string());
+    std::map<std::string, fs::path> entries;
+    for (const char* root : roots) {
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file()) {
+                entries[fs::relative(entry.path(), root).generic_string()] = entry.path();
+            }
         }
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    return entries;
 }
 
-int build(const char* out, const char* dir)
+int build(const char* out, const std::vector<const char*>& dirs)
 {
-    std::vector<std::string> names = collectEntries(dir);
+    std::map<std::string, fs::path> entries = collectEntries(dirs);
     FILE* file = fopen(out, "wb");
     if (file == nullptr) {
         fprintf(stderr, "quarrow-pak: cannot write %s\n", out);
@@ -70,8 +74,8 @@ int build(const char* out, const char* dir)
     std::vector<unsigned char> bytes;
     uint32_t offset = 0;
     bool good = true;
-    for (const std::string& name : names) {
-        if (!readWholeFile(fs::path(dir) / name, bytes)) {
+    for (const auto& [name, path] : entries) {
+        if (!readWholeFile(path, bytes)) {
             fprintf(stderr, "quarrow-pak: cannot read %s\n", name.c_str());
             good = false;
             continue;
@@ -129,8 +133,8 @@ int extract(const char* pakName, const char* name)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && strcmp(argv[1], "build") == 0) {
-        return build(argv[2], argv[3]);
+    if (argc >= 4 && strcmp(argv[1], "build") == 0) {
+        return build(argv[2], std::vector<const char*>(argv + 3, argv + argc));
     }
     if (argc == 3 && strcmp(argv[1], "list") == 0) {
         return list(argv[2]);
