@@ -13,6 +13,17 @@ fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 
 entries=$("$PAKTOOL" list "$PAK" | sed 's/ [0-9]* [0-9]*$//') || bad "cannot list $PAK"
+
+# The game's 26 stages, and no test ground, are in the archive.
+for stage in practice introMap grasslands1 grasslands2 grasslands3 caves1 caves2 caves3 caves4 \
+             icecave1 icecave2 arcticWastes supply tomb1 tomb2 tomb3 tomb4 comm floodedTunnel1 \
+             floodedTunnel2 floodedTunnel3 floodedTunnel4 assimilator hq spaceStation finalBattle; do
+  echo "$entries" | grep -qxF "data/$stage" || bad "data/$stage is not in the archive"
+done
+for source in "$SRC"/tests/stages/*.stage; do
+  stage=data/$(basename "$source" .stage)
+  echo "$entries" | grep -qxF "$stage" && bad "the test ground $stage is in the game's archive"
+done
 for source in "$SRC"/content/stages/*.stage; do
   stage=data/$(basename "$source" .stage)
   echo "$entries" | grep -qxF "$stage" || bad "$stage is not in the archive"
