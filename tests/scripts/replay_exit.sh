@@ -1,8 +1,8 @@
 #!/bin/bash
-# How a playback ends, read from the last line of its block: the replays
-# that walk into the exit with every objective met (the training stage, and
-# the doors test ground through doors, a key door, a switched gate and up a
-# lift) end "complete"; the training walk stopped short of the exit runs out
+# How a playback ends, read from the last line of its block: the replay
+# that walks into the exit with every objective met (the doors test ground
+# through doors, a key door, a switched gate and up a lift) ends
+# "complete"; the training solution stopped short of the exit runs out
 # of frames ("unfinished"); the hero whose Extreme clock runs out is "dead";
 # and a hero who stands still for twenty seconds on Extreme on a stage whose
 # limit is longer (or that has none) is still alive when the frames end.
@@ -27,9 +27,8 @@ idle() {
     echo "$work/idle_$1.txt"
 }
 
-grep -v "^300 right$" "$SOURCE/tests/replays/practice_exit.txt" > "$work/short.txt"
+grep -v "^300 right$" "$SOURCE/tests/solutions/practice.txt" > "$work/short.txt"
 cases=(
-    "practice_exit|$SOURCE/tests/replays/practice_exit.txt|complete"
     "doors_course|$SOURCE/tests/replays/doors_course.txt|complete"
     "short walk|$work/short.txt|unfinished"
     "objects_timeup|$SOURCE/tests/replays/objects_timeup.txt|dead"
