@@ -13,7 +13,7 @@ check "--help exits 0" 0 $rc
 check "--help version line" "Quarrow, Episode I - Ironmire (Version 1.17, Release 1)" "$(echo "$out" | sed -n 2p)"
 check "--help manual line" "$(printf '\tmanual.html')" "$(echo "$out" | grep manual.html)"
 check "--help ends with an empty line after the last text" "" "$("$Q" --help | tail -1)"
-check "--help line count" 24 "$("$Q" --help | wc -l | tr -d ' ')"
+check "--help line count" 25 "$("$Q" --help | wc -l | tr -d ' ')"
 check "--help last option" "$(printf '\t--help              This help')" "$("$Q" --help | tail -2 | head -1)"
 
 out=$("$Q" -listmaps); rc=$?
@@ -26,6 +26,12 @@ for opt in -record -playback -map; do
   out=$(SDL_VIDEODRIVER=dummy "$Q" -noaudio $opt); rc=$?
   check "$opt without a name exits 1" 1 $rc
   check "$opt names itself" "The option $opt needs a file name after it." "$out"
+done
+
+for bad in "" 0 -5 x; do
+  out=$(SDL_VIDEODRIVER=dummy "$Q" -noaudio -trace $bad); rc=$?
+  check "-trace '$bad' exits 1" 1 $rc
+  check "-trace '$bad' says what it needs" "The option -trace needs a number of frames (1 or more) after it." "$out"
 done
 
 # Options act left to right: --help after a bad -map still never comes.
