@@ -612,6 +612,9 @@ void finalOrbSeek()
         return;
     }
     orb->active = false;
+    // spent for good: its spawn point can no longer wake it (that needs
+    // health), so each orb breaks one piece of the shield only
+    orb->health = 0;
     setTimers(ORB_PHASE_FRAMES, ORB_PHASE_FRAMES);
     addExplosion(orb->x, orb->y, ORB_BLAST, &player);
     park(orb);

@@ -1,5 +1,6 @@
 #include "campaign/game.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -152,30 +153,50 @@ void Game::clearMissionStatus()
     statusTimer = 0;
 }
 
+// Counters a loaded record brings in may sit anywhere in their range;
+// sums stop at the ends instead of wrapping.
+static int32_t cappedSum(int64_t a, int64_t b)
+{
+    int64_t sum = a + b;
+    if (sum > INT32_MAX) {
+        return INT32_MAX;
+    }
+    return static_cast<int32_t>(sum < INT32_MIN ? INT32_MIN : sum);
+}
+
 void Game::endMission()
 {
-    totalEnemiesDefeated += missionEnemiesDefeated;
-    totalItemsCollected += missionItemsCollected;
-    totalSeconds += missionSeconds;
-    totalMinutes += missionMinutes + totalSeconds / 60;
-    totalSeconds %= 60;
-    totalHours += missionHours + totalMinutes / 60;
-    totalMinutes %= 60;
+    totalEnemiesDefeated = cappedSum(totalEnemiesDefeated, missionEnemiesDefeated);
+    totalItemsCollected = cappedSum(totalItemsCollected, missionItemsCollected);
+    int64_t seconds = static_cast<int64_t>(totalSeconds) + missionSeconds;
+    int64_t minutes = static_cast<int64_t>(totalMinutes) + missionMinutes + seconds / 60;
+    totalSeconds = static_cast<int32_t>(seconds % 60);
+    totalMinutes = static_cast<int32_t>(minutes % 60);
+    totalHours = cappedSum(cappedSum(totalHours, missionHours), minutes / 60);
     missionEnemiesDefeated = missionItemsCollected = 0;
     missionHours = missionMinutes = missionSeconds = 0;
 }
 
 void Game::addScore(int points)
 {
-    score += points;
+    score = cappedSum(score, points);
+}
+
+// Hits can outnumber shots (a grenade lands after the player switched
+// guns), and a loaded record may hold any counts: the share is worked out
+// in 64 bits and never shown above 100%.
+static int accuracy(uint64_t hitCount, uint64_t shotCount)
+{
+    if (hitCount == 0 || shotCount == 0) {
+        return 0;
+    }
+    uint64_t percent = hitCount * 100 / shotCount;
+    return static_cast<int>(percent > 100 ? 100 : percent);
 }
 
 int Game::getWeaponAccuracy(int weapon) const
 {
-    if (hits[weapon] == 0) {
-        return 0;
-    }
-    return static_cast<int>(static_cast<double>(hits[weapon]) / ammoUsed[weapon] * 100);
+    return accuracy(hits[weapon], ammoUsed[weapon]);
 }
 
 unsigned int Game::getTotalAmmoUsed() const
@@ -189,14 +210,13 @@ unsigned int Game::getTotalAmmoUsed() const
 
 int Game::getTotalAccuracy() const
 {
-    unsigned int totalHits = 0;
-    for (uint32_t hit : hits) {
-        totalHits += hit;
+    uint64_t totalHits = 0;
+    uint64_t totalShots = 0;
+    for (int i = 0; i < WEAPONS; i++) {
+        totalHits += hits[i];
+        totalShots += ammoUsed[i];
     }
-    if (totalHits == 0) {
-        return 0;
-    }
-    return static_cast<int>(static_cast<double>(totalHits) / getTotalAmmoUsed() * 100);
+    return accuracy(totalHits, totalShots);
 }
 
 int Game::getMostUsedWeapon() const
@@ -212,7 +232,8 @@ int Game::getMostUsedWeapon() const
 
 int Game::getAverageContinueUsage() const
 {
-    if (continuesUsed == 0 || missionsStarted == 0) {
+    // a damaged record's negative counts would divide INT_MIN by -1
+    if (continuesUsed <= 0 || missionsStarted <= 0) {
         return 0;
     }
     return continuesUsed / missionsStarted;

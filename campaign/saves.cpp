@@ -4,15 +4,22 @@
 
 #include <libintl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "campaign/gamedata.h"
 #include "engine/globals.h"
 #include "graphics/audio.h"
 #include "graphics/graphics.h"
 #include "menus/widget.h"
+#include "resources/safewrite.h"
 #include "world/map.h"
 #include "world/stagestate.h"
 
@@ -35,8 +42,110 @@ const int TITLE_Y = 100;
 const int SAVING_Y = 220;
 const int SAVED_Y = 260;
 const int MENU_SLOTS = 6;
+const Uint32 NOTICE_MS = 4000;
 const char WRITE_ERROR[] = "File write error whilst saving game";
 const char FORMAT_ERROR[] = "The save data loaded was not in the format expected";
+}
+
+// --- the seal that binds the pair ---
+//
+// The persistence file ends with "@SEAL@ generation length checksum", the
+// length and zlib CRC-32 of everything before that line, and the Game
+// record carries the same generation and checksum in its spare bytes
+// (reserved2). A cut file, or a record and a persistence file from two
+// different saves, then never load as one game. The previous persistence
+// file stays as "persistantN.dat.bak" while a new pair is put in place:
+// a crash between the two renames leaves the old record with its old
+// persistence file under that name.
+
+namespace {
+struct Seal {
+    uint32_t generation = 0;
+    uint32_t checksum = 0;
+};
+
+const char SEAL_FORMAT[] = "@SEAL@ %u %lu %08lx\n";
+// far beyond any campaign: a bigger persistence file is not one of ours
+const size_t MAX_PERSISTENCE_BYTES = 16 * 1024 * 1024;
+}
+
+static uint32_t readLE32(const unsigned char* in)
+{
+    return static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
+           (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
+}
+
+static void writeLE32(unsigned char* out, uint32_t value)
+{
+    for (int i = 0; i < 4; i++) {
+        out[i] = (value >> (8 * i)) & 0xFF;
+    }
+}
+
+static Seal recordSeal(const Game& record)
+{
+    Seal seal;
+    seal.generation = readLE32(record.reserved2);
+    seal.checksum = readLE32(record.reserved2 + 4);
+    return seal;
+}
+
+static void setRecordSeal(Game& record, const Seal& seal)
+{
+    writeLE32(record.reserved2, seal.generation);
+    writeLE32(record.reserved2 + 4, seal.checksum);
+}
+
+static uint32_t textChecksum(const char* text, size_t size)
+{
+    return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(text), static_cast<uInt>(size)));
+}
+
+// Where the last line starts, or -1 when the text does not end a line.
+static long lastLineStart(const char* text, size_t size)
+{
+    if (size == 0 || text[size - 1] != '\n') {
+        return -1;
+    }
+    long start = static_cast<long>(size) - 1;
+    while (start > 0 && text[start - 1] != '\n') {
+        start--;
+    }
+    return start;
+}
+
+// The seal a persistence text ends with; false when it has none or the
+// text before it is not what the seal says.
+static bool textSeal(const char* text, size_t size, Seal& seal)
+{
+    long start = lastLineStart(text, size);
+    if (start < 0) {
+        return false;
+    }
+    unsigned int generation = 0;
+    unsigned long length = 0;
+    unsigned long checksum = 0;
+    if (sscanf(text + start, "@SEAL@ %10u %20lu %8lx", &generation, &length, &checksum) != 3 ||
+        length != static_cast<unsigned long>(start) || checksum != textChecksum(text, static_cast<size_t>(start))) {
+        return false;
+    }
+    seal.generation = generation;
+    seal.checksum = static_cast<uint32_t>(checksum);
+    return true;
+}
+
+// Saves from before the seal have zero spare bytes; their persistence file
+// is whole when it ends with its closing "@EOF@" line.
+static bool textBelongs(const char* text, size_t size, const Seal& seal)
+{
+    if (seal.generation == 0 && seal.checksum == 0) {
+        const char end[] = "@EOF@\n";
+        size_t endSize = sizeof(end) - 1;
+        return size >= endSize && memcmp(text + size - endSize, end, endSize) == 0 &&
+               (size == endSize || text[size - endSize - 1] == '\n');
+    }
+    Seal found;
+    return textSeal(text, size, found) && found.generation == seal.generation && found.checksum == seal.checksum;
 }
 
 static void savePath(char* out, int slot)
@@ -53,65 +162,212 @@ static void persistencePath(char* out, int slot)
     engine.userPath(out, PATH_SIZE, name);
 }
 
+static void previousPersistencePath(char* out, int slot)
+{
+    char name[64];
+    snprintf(name, sizeof(name), "persistant%d.dat.bak", slot);
+    engine.userPath(out, PATH_SIZE, name);
+}
+
+// --- checking a slot ---
+
+// Names the screens print must end inside their fields; the skill picks
+// tables and divides drop chances.
+bool recordIsSound(const Game& record)
+{
+    return memchr(record.stageFile, '\0', sizeof(record.stageFile)) != nullptr &&
+           memchr(record.stageName, '\0', sizeof(record.stageName)) != nullptr && record.skill >= SKILL_EASY &&
+           record.skill <= SKILL_EXTREME;
+}
+
+namespace {
+// A slot read whole: the record and the persistence text that belongs
+// with it (owned, freed by the destructor).
+struct SlotFiles {
+    Game record;
+    char* text = nullptr;
+    size_t size = 0;
+    // which persistence file matched: 0 the current one, 1 the kept copy
+    int source = -1;
+    ~SlotFiles() { free(text); }
+};
+}
+
+static bool readRecordFile(int slot, Game& record, bool& exists)
+{
+    char path[PATH_SIZE];
+    savePath(path, slot);
+    char* bytes = nullptr;
+    size_t size = 0;
+    exists = access(path, F_OK) == 0;
+    if (!readWholeFile(path, sizeof(Game), &bytes, &size)) {
+        return false;
+    }
+    bool whole = size == sizeof(Game);
+    if (whole) {
+        memcpy(&record, bytes, sizeof(Game));
+    }
+    free(bytes);
+    return whole;
+}
+
+static bool readMatchingText(int slot, SlotFiles& files)
+{
+    const Seal seal = recordSeal(files.record);
+    for (int source = 0; source < 2; source++) {
+        char path[PATH_SIZE];
+        if (source == 0) {
+            persistencePath(path, slot);
+        } else {
+            previousPersistencePath(path, slot);
+        }
+        char* text = nullptr;
+        size_t size = 0;
+        if (!readWholeFile(path, MAX_PERSISTENCE_BYTES, &text, &size)) {
+            continue;
+        }
+        if (textBelongs(text, size, seal)) {
+            files.text = text;
+            files.size = size;
+            files.source = source;
+            return true;
+        }
+        free(text);
+    }
+    return false;
+}
+
+static int readSlot(int slot, SlotFiles& files)
+{
+    bool exists = false;
+    files.record.resetAll();
+    if (!readRecordFile(slot, files.record, exists)) {
+        return exists ? SLOT_CORRUPT : SLOT_EMPTY;
+    }
+    if (!recordIsSound(files.record) || !readMatchingText(slot, files)) {
+        return SLOT_CORRUPT;
+    }
+    return SLOT_GOOD;
+}
+
+int checkSlot(int slot)
+{
+    SlotFiles files;
+    return readSlot(slot, files);
+}
+
 // --- writing ---
 
-static void writeRecords(FILE* fp)
+static void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+static void appendf(std::string& out, const char* format, ...)
+{
+    char buffer[FILE_LINE_SIZE * 2];
+    va_list args;
+    va_start(args, format);
+    int length = vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (length > 0) {
+        out.append(buffer, std::min(static_cast<size_t>(length), sizeof(buffer) - 1));
+    }
+}
+
+static void writeRecords(std::string& out)
 {
     for (GameObject* object = gameData.dataList.getHead()->next; object != nullptr; object = object->next) {
         const DataRecord* record = static_cast<DataRecord*>(object);
-        fprintf(fp, "\"%s\" \"%s\" %d %d\n", record->key, record->value, record->current, record->target);
+        appendf(out, "\"%s\" \"%s\" %d %d\n", record->key, record->value, record->current, record->target);
     }
-    fprintf(fp, "\"@EOF@\" \"@EOF@\" -1 -1\n");
+    appendf(out, "\"@EOF@\" \"@EOF@\" -1 -1\n");
 }
 
 // Each stored line carries its own newline. A restarted stage ("@none@")
 // has nothing worth keeping.
-static void writeStageStates(FILE* fp)
+static void writeStageStates(std::string& out)
 {
     for (GameObject* object = map.persistentStages.getHead()->next; object != nullptr; object = object->next) {
         StageState* state = static_cast<StageState*>(object);
         if (strcmp(state->name, "@none@") == 0) {
             continue;
         }
-        fprintf(fp, "%s\n%d\n", state->name, state->lines);
+        appendf(out, "%s\n%d\n", state->name, state->lines);
         for (GameObject* line = state->stateLines.getHead()->next; line != nullptr; line = line->next) {
-            fputs(static_cast<LineText*>(line)->text, fp);
+            out += static_cast<LineText*>(line)->text;
         }
     }
-    fprintf(fp, "@EOF@\n");
+    appendf(out, "@EOF@\n");
 }
 
-static void writeFailed()
+// A generation no file of the slot uses yet, so a new persistence file is
+// never taken for an old one.
+static uint32_t nextGeneration(int slot)
 {
-    graphics.showErrorAndExit("%s", WRITE_ERROR);
+    uint32_t newest = 0;
+    Game record;
+    bool exists = false;
+    if (readRecordFile(slot, record, exists)) {
+        newest = recordSeal(record).generation;
+    }
+    for (int source = 0; source < 2; source++) {
+        char path[PATH_SIZE];
+        if (source == 0) {
+            persistencePath(path, slot);
+        } else {
+            previousPersistencePath(path, slot);
+        }
+        char* text = nullptr;
+        size_t size = 0;
+        Seal seal;
+        if (readWholeFile(path, MAX_PERSISTENCE_BYTES, &text, &size) && textSeal(text, size, seal) &&
+            seal.generation > newest) {
+            newest = seal.generation;
+        }
+        free(text);
+    }
+    return newest + 1;
 }
 
-void writeSaveFiles(int slot)
+// Before the new persistence file takes the name, the one that goes with
+// the record on disk is kept under the copy's name.
+static bool keepLoadablePersistence(int slot)
 {
-    char path[PATH_SIZE];
-    savePath(path, slot);
-    FILE* fp = fopen(path, "wb");
-    if (fp == nullptr) {
-        writeFailed();
+    SlotFiles old;
+    if (readSlot(slot, old) != SLOT_GOOD || old.source != 0) {
+        return true;
     }
-    size_t written = fwrite(&game, sizeof(Game), 1, fp);
-    if (fclose(fp) != 0 || written != 1) {
-        writeFailed();
-    }
+    char path[PATH_SIZE], copy[PATH_SIZE];
     persistencePath(path, slot);
-    fp = fopen(path, "wt");
-    if (fp == nullptr) {
-        writeFailed();
+    previousPersistencePath(copy, slot);
+    return keepCopy(path, copy);
+}
+
+// Order: both new files complete on disk, the old persistence file kept,
+// then the persistence file renamed into place, then the record. Any
+// failure leaves the old pair loadable.
+bool writeSaveFiles(int slot)
+{
+    std::string text;
+    writeRecords(text);
+    writeStageStates(text);
+    Seal seal;
+    seal.generation = nextGeneration(slot);
+    seal.checksum = textChecksum(text.data(), text.size());
+    appendf(text, SEAL_FORMAT, seal.generation, static_cast<unsigned long>(text.size()),
+            static_cast<unsigned long>(seal.checksum));
+    Game record = game;
+    setRecordSeal(record, seal);
+
+    char recordPath[PATH_SIZE], textPath[PATH_SIZE];
+    savePath(recordPath, slot);
+    persistencePath(textPath, slot);
+    bool good = writeTempFile(textPath, text.data(), text.size()) &&
+                writeTempFile(recordPath, &record, sizeof(Game)) && keepLoadablePersistence(slot) &&
+                replaceWithTemp(textPath) && replaceWithTemp(recordPath);
+    if (!good) {
+        removeTemp(textPath);
+        removeTemp(recordPath);
     }
-    writeRecords(fp);
-    writeStageStates(fp);
-    if (ferror(fp) != 0) {
-        fclose(fp);
-        writeFailed();
-    }
-    if (fclose(fp) != 0) {
-        writeFailed();
-    }
+    return good;
 }
 
 // --- reading ---
@@ -181,29 +437,35 @@ static void readStageStates(FILE* fp)
     }
 }
 
-bool readSaveFiles(int slot)
+void readPersistenceText(const char* text, size_t size)
 {
-    char path[PATH_SIZE];
-    savePath(path, slot);
-    FILE* fp = fopen(path, "rb");
-    if (fp == nullptr) {
-        return false;
+    if (size == 0) {
+        return;
     }
-    Game loaded;
-    size_t read = fread(&loaded, sizeof(Game), 1, fp);
-    fclose(fp);
-    if (read != 1) {
-        graphics.showErrorAndExit("%s", FORMAT_ERROR);
-    }
-    game = loaded;
-    persistencePath(path, slot);
-    fp = fopen(path, "rt");
+    FILE* fp = fmemopen(const_cast<char*>(text), size, "r");
     if (fp == nullptr) {
-        return false;
+        return;
     }
     readRecords(fp);
     readStageStates(fp);
     fclose(fp);
+}
+
+// Nothing of a slot is taken unless the whole pair is there and belongs
+// together; the seal's bytes are not part of the game.
+bool readSaveFiles(int slot)
+{
+    SlotFiles files;
+    int state = readSlot(slot, files);
+    if (state == SLOT_CORRUPT) {
+        printf("Save slot %d: %s\n", slot + 1, FORMAT_ERROR);
+    }
+    if (state != SLOT_GOOD) {
+        return false;
+    }
+    game = files.record;
+    setRecordSeal(game, Seal());
+    readPersistenceText(files.text, files.size);
     return true;
 }
 
@@ -216,27 +478,25 @@ bool loadGame(int slot)
 
 // --- slot list ---
 
+// Only a slot that loads whole may be the one "Continue" takes.
 static void describeSlot(int slot, time_t& newest)
 {
-    char path[PATH_SIZE];
-    savePath(path, slot);
     char* description = slotDescription[slot];
-    FILE* fp = fopen(path, "rb");
-    if (fp == nullptr) {
+    SlotFiles files;
+    int state = readSlot(slot, files);
+    if (state == SLOT_EMPTY) {
         snprintf(description, SLOT_DESCRIPTION_SIZE, "%.2d - %s", slot + 1, gettext("Empty"));
         return;
     }
-    Game scratch;
-    scratch.resetAll();
-    size_t read = fread(&scratch, sizeof(Game), 1, fp);
-    fclose(fp);
-    if (read != 1) {
+    if (state == SLOT_CORRUPT) {
         snprintf(description, SLOT_DESCRIPTION_SIZE, "%.2d - %s", slot + 1, gettext("Corrupt Save Data"));
-    } else {
-        scratch.stageName[sizeof(scratch.stageName) - 1] = '\0';
-        snprintf(description, SLOT_DESCRIPTION_SIZE, "%.2d - %s (%.2d:%.2d:%.2d)", slot + 1,
-                 gettext(scratch.stageName), scratch.totalHours, scratch.totalMinutes, scratch.totalSeconds);
+        return;
     }
+    const Game& record = files.record;
+    snprintf(description, SLOT_DESCRIPTION_SIZE, "%.2d - %s (%.2d:%.2d:%.2d)", slot + 1, gettext(record.stageName),
+             record.totalHours, record.totalMinutes, record.totalSeconds);
+    char path[PATH_SIZE];
+    savePath(path, slot);
     struct stat info;
     if (stat(path, &info) == 0 && (continueSlot == 0 || info.st_mtime > newest)) {
         newest = info.st_mtime;
@@ -355,6 +615,30 @@ static void clearScreen()
     graphics.drawRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, graphics.black, graphics.screen);
 }
 
+// A message on black that stays until a key is pressed or a few seconds
+// have passed; the game then goes on.
+void showSaveNotice(const char* first, const char* second)
+{
+    clearScreen();
+    graphics.setFontSize(MESSAGE_FONT);
+    graphics.setFontColour(255, 255, 255, 0, 0, 0);
+    graphics.drawString(first, SCREEN_WIDTH / 2, SAVING_Y, ALIGN_CENTRE, graphics.screen);
+    graphics.drawString(second, SCREEN_WIDTH / 2, SAVED_Y, ALIGN_CENTRE, graphics.screen);
+    graphics.updateScreen();
+    engine.flushInput();
+    engine.clearInput();
+    Uint32 until = SDL_GetTicks() + NOTICE_MS;
+    while (SDL_GetTicks() < until) {
+        engine.getInput();
+        if (engine.userAccepts()) {
+            break;
+        }
+        SDL_Delay(SAVE_MENU_FRAME_MS);
+    }
+    engine.clearInput();
+    clearScreen();
+}
+
 void saveGame()
 {
     clearScreen();
@@ -370,7 +654,13 @@ void saveGame()
     graphics.drawString(message, SCREEN_WIDTH / 2, SAVING_Y, ALIGN_CENTRE, graphics.screen);
     graphics.updateScreen();
     saveStageState();
-    writeSaveFiles(slot);
+    if (!writeSaveFiles(slot)) {
+        // the old save is still whole; the player decides what to do next
+        printf("%s (slot %d)\n", WRITE_ERROR, slot + 1);
+        showSaveNotice(gettext(WRITE_ERROR), gettext("Your previous save in this slot is kept."));
+        map.clear();
+        return;
+    }
     map.clear();
     graphics.delay(SAVE_PAUSE_MS);
     graphics.drawString(gettext("Save Complete"), SCREEN_WIDTH / 2, SAVED_Y, ALIGN_CENTRE, graphics.screen);

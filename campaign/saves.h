@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Save games: five slots, each a pair of files in the user's directory.
 // "save%d.dat" holds the Game record byte for byte; "persistant%d.dat" is
 // text: every campaign record, then the stored state of every visited
@@ -21,12 +23,28 @@ int chooseSaveSlot();
 // Stores the current stage's state, then writes both files of the slot.
 void saveGame();
 // Replaces the Game record, the campaign records and the stage states
-// with those of the slot. False when a file of the pair is missing.
+// with those of the slot. False, with nothing of the slot taken, when the
+// slot is empty or its pair does not load whole.
 bool loadGame(int slot);
+
+// What is in a slot: nothing, a pair that does not load whole (cut,
+// mismatched or not a record of this game), or a pair that loads.
+enum { SLOT_EMPTY, SLOT_CORRUPT, SLOT_GOOD };
+int checkSlot(int slot);
 
 // The file work without any screen, for saveGame, loadGame and the tests.
 // Writing takes the stage states as they are (saveGame stores the current
-// stage first); a write failure ends the program on the error screen.
-// Reading merges into the campaign records and stage states as they are.
-void writeSaveFiles(int slot);
+// stage first) and is crash-safe: false when it failed, with the old pair
+// still loadable. Reading merges into the campaign records and stage
+// states as they are.
+bool writeSaveFiles(int slot);
 bool readSaveFiles(int slot);
+
+struct Game;
+// The record's fields other code relies on: names ending inside their
+// fields, a skill of the four.
+bool recordIsSound(const Game& record);
+// The persistence text's records and stage states merged into the game's.
+void readPersistenceText(const char* text, size_t size);
+// A message on black until a key or a few seconds; the game goes on.
+void showSaveNotice(const char* first, const char* second);

@@ -7,10 +7,16 @@
 #include <locale.h>
 
 #include "engine/globals.h"
+#include "resources/mathfuncs.h"
+#include "resources/safewrite.h"
 
 namespace {
 const float CONFIG_VERSION = 1.17f;
 const int CONFIG_RELEASE = 1;
+// the options menu's slider ends; a value outside them is a damaged file
+const int VOLUME_MAX = 128;
+const int GAMMA_MIN = 1;
+const int GAMMA_MAX = 20;
 
 // Switches this thread to "C" numbers for the lifetime of the object.
 class CNumbers {
@@ -69,16 +75,26 @@ bool readBlock(const char* path, int* values, int count)
     return got == static_cast<size_t>(count * 4);
 }
 
+// A failed write leaves the old file whole and says so.
 void writeBlock(const char* path, const int* values, int count)
 {
-    FILE* file = fopen(path, "wb");
-    if (file == nullptr) {
-        return;
-    }
     unsigned char bytes[64] = {};
     encodeBlock(values, bytes, count);
-    fwrite(bytes, 1, count * 4, file);
-    fclose(file);
+    if (!writeWholeFile(path, bytes, count * 4)) {
+        printf("Error Saving Config to %s\n", path);
+    }
+}
+
+// Settings that size sliders and the display's gamma ramp stay inside the
+// options menu's range whatever the file says.
+void clampOptions()
+{
+    limitInt(game.musicVolume, 0, VOLUME_MAX);
+    limitInt(game.soundVolume, 0, VOLUME_MAX);
+    // -1 leaves the display's own gamma alone
+    if (game.gamma != -1) {
+        limitInt(game.gamma, GAMMA_MIN, GAMMA_MAX);
+    }
 }
 }
 
@@ -100,6 +116,7 @@ void Config::loadConfig()
         }
     }
     fclose(file);
+    clampOptions();
 
     if (engine->audioChannels != 0 && game.audioOutput != 0) {
         engine->audioChannels = game.audioOutput;
@@ -108,22 +125,21 @@ void Config::loadConfig()
     loadJoystickConfig();
 }
 
+// Written whole or not at all: a failure keeps the old file.
 void Config::saveConfig()
 {
     char path[1100];
     engine->userPath(path, sizeof(path), "config");
-    FILE* file = fopen(path, "wb");
-    if (file == nullptr) {
-        printf("Error Saving Config to %s\n", path);
-        return;
-    }
+    char text[256];
     {
         CNumbers numbers;
-        fprintf(file, "%f %d\n", CONFIG_VERSION, CONFIG_RELEASE);
-        fprintf(file, "%d %d %d %d %d %d %d\n", engine->fullscreen, game.musicVolume, game.soundVolume,
-                game.audioOutput, game.gamma, engine->extremeUnlocked, game.gore);
+        snprintf(text, sizeof(text), "%f %d\n%d %d %d %d %d %d %d\n", CONFIG_VERSION, CONFIG_RELEASE,
+                 engine->fullscreen, game.musicVolume, game.soundVolume, game.audioOutput, game.gamma,
+                 engine->extremeUnlocked, game.gore);
     }
-    fclose(file);
+    if (!writeWholeFile(path, text, strlen(text))) {
+        printf("Error Saving Config to %s\n", path);
+    }
 }
 
 // After a whole keyboard block "up" is unbound again, whatever the file says.

@@ -298,6 +298,11 @@ void Engine::resetCheatBuffer()
     cheatInvulnerable = cheatReload = cheatSpeed = cheatSkipLevel = 0;
 }
 
+Engine::~Engine()
+{
+    destroy();
+}
+
 void Engine::destroy()
 {
     widgetList.clear();

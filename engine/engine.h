@@ -32,6 +32,8 @@ enum {
 class Engine {
 public:
     Engine();
+    // the buffers, widgets and define table go with the engine
+    ~Engine();
 
     SDL_Event event = {};
     signed char frameLoop = 0;

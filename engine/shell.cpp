@@ -145,6 +145,28 @@ int parseCommandLine(int argc, char** argv, int* status)
     return state;
 }
 
+// Blood on or off changes the random draws of every death, so a replay is
+// recorded and played back with blood on whatever the player chose; the
+// player's own choice goes back before the settings are written.
+namespace {
+const int REPLAY_GORE = 1;
+int playerGore = -1;
+}
+
+void useReplayOptions()
+{
+    playerGore = game.gore;
+    game.gore = REPLAY_GORE;
+}
+
+void givePlayerOptionsBack()
+{
+    if (playerGore != -1) {
+        game.gore = playerGore;
+        playerGore = -1;
+    }
+}
+
 static void setUpReplay()
 {
     if (replay.mode == REPLAY_MODE_RECORD) {
@@ -154,6 +176,10 @@ static void setUpReplay()
         replay.setMode(REPLAY_MODE_RECORD);
     } else if (replay.mode == REPLAY_MODE_PLAYBACK) {
         replay.setMode(REPLAY_MODE_PLAYBACK);
+        if (replay.file == nullptr) {
+            // a replay that cannot be played is not played half
+            exit(1);
+        }
         replay.header.playTime = 0;
         game.setStageFile(replay.header.mapName);
         game.skill = replay.header.skill;
@@ -307,6 +333,7 @@ void shutdownSystem()
     engine.destroy();
     graphics.destroy();
     if (engine.startupComplete) {
+        givePlayerOptionsBack();
         config.saveConfig();
     }
     removeUserFile("font.ttf");
@@ -393,6 +420,9 @@ int runGame(int argc, char** argv)
         state = STATE_MISSION;
     }
     startSystem();
+    if (replay.mode != REPLAY_MODE_NONE) {
+        useReplayOptions();
+    }
     seedRandom(replay.header.recordedOn);
 
     engine.flushInput();

@@ -10,3 +10,7 @@ void printVersion();
 void startSystem();
 void shutdownSystem();
 int runGame(int argc, char** argv);
+// A replay runs with the options it assumes fixed (blood on); the
+// player's own values come back before the settings are written.
+void useReplayOptions();
+void givePlayerOptionsBack();

@@ -74,8 +74,9 @@ const int CH_DEATH = 4;
 const int CH_ANY = -1;
 
 // Tarvex as a stage enemy
-const int TARVEX_MIN_PAUSE_MS = 250;
-const int TARVEX_MAX_PAUSE_MS = 1500;
+// a quarter second to a second and a half between changes of his ways
+const int TARVEX_MIN_PAUSE_FRAMES = 15;
+const int TARVEX_MAX_PAUSE_FRAMES = 90;
 const int TARVEX_TAUNT_CHANCE = 25;
 const char* const TARVEX_TAUNTS[] = {
     "Tarvex: Stupid creature!! Give up and join us!",
@@ -194,11 +195,13 @@ static void toggleFlight(Entity* e)
 static void tarvexStageThink(Entity* e)
 {
     map.spawnsSuspended = true;
-    int now = static_cast<int>(SDL_GetTicks());
-    if (now < map.bossHookTimer) {
+    // counted in mission frames, so a replay and a slow machine see him
+    // change at the same moments
+    if (map.bossHookTimer > 0) {
+        map.bossHookTimer--;
         return;
     }
-    map.bossHookTimer = now + rrand(TARVEX_MIN_PAUSE_MS, TARVEX_MAX_PAUSE_MS);
+    map.bossHookTimer = rrand(TARVEX_MIN_PAUSE_FRAMES, TARVEX_MAX_PAUSE_FRAMES);
     switch (prand() % 4) {
     case 1:
         e->flags ^= ENT_HOPS;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "campaign/game.h"
 #include "resources/mathfuncs.h"
 
 namespace {
@@ -25,6 +26,11 @@ Replay::Replay()
 Replay::~Replay()
 {
     close();
+}
+
+bool skillPlayable(int skill)
+{
+    return skill >= SKILL_EASY && skill <= SKILL_EXTREME;
 }
 
 void Replay::reset()
@@ -57,6 +63,15 @@ void Replay::setMode(int newMode)
             return;
         }
         header.mapName[sizeof(header.mapName) - 1] = 0;
+        // the skill picks tables and divides drop chances: only the four
+        // skills of a game are played
+        if (!skillPlayable(header.skill)) {
+            printf("ERROR: Replay file '%s' is corrupt: skill %d is not one of %d to %d\n", fileName, header.skill,
+                   SKILL_EASY, SKILL_EXTREME);
+            fclose(file);
+            file = nullptr;
+            return;
+        }
         puts("\n==== REPLAY HEADER DATA ====");
         printHeader();
         if (!versionMatches()) {

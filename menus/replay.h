@@ -16,6 +16,9 @@ const int REPLAY_HEADER_BYTES = 4120;
 // First byte of a frame after the last recorded one.
 const signed char REPLAY_END_MARK = -1;
 
+// Only the four skills of a game are played back.
+bool skillPlayable(int skill);
+
 // The 4120-byte head of a replay file, little-endian on disk.
 struct ReplayHeader {
     char mapName[4096];

@@ -43,6 +43,8 @@ struct Widget : GameObject {
 // bind variables by name, then each frame let processWidgets move the
 // highlight and change values from the keys, and drawWidgets show them.
 bool loadWidgets(const char* filename);
+// The same from a widget file's text (cut into lines in place).
+void readWidgetText(char* text);
 void clearWidgets();
 Widget* getWidgetByName(const char* name);
 void setWidgetVariable(const char* name, int* variable);

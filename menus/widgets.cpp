@@ -4,13 +4,16 @@
 
 #include <libintl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/globals.h"
 #include "graphics/graphics.h"
+#include "resources/mathfuncs.h"
 
 namespace {
 const size_t MAX_NAME_CHARS = 50;
@@ -22,6 +25,7 @@ const int RADIO_OFFSET_PX = 55;
 const int RADIO_GAP_PX = 25;
 const int SLIDER_OFFSET_PX = 50;
 const int SLIDER_WIDTH_PX = 300;
+const int SLIDER_BAR_SPAN_PX = 298;
 const int SLIDER_HEIGHT_PX = 18;
 const int SLIDER_BAR_HEIGHT_PX = 14;
 const int KEY_NAME_X = 300;
@@ -82,6 +86,12 @@ static Widget* parseWidget(const char* line)
     if (read != 8) {
         printf("Warning: widget line not understood: %s\n", line);
     }
+    // a place off the screen is a damaged file; -1 centres the widget
+    if (widget->x < -1 || widget->x > SCREEN_WIDTH || widget->y < 0 || widget->y > SCREEN_HEIGHT) {
+        printf("Warning: widget %s placed off the screen at %d %d, moved onto it\n", name, widget->x, widget->y);
+        limitInt(widget->x, -1, SCREEN_WIDTH);
+        limitInt(widget->y, 0, SCREEN_HEIGHT);
+    }
     checkLength(name, MAX_NAME_CHARS);
     checkLength(group, MAX_NAME_CHARS);
     checkLength(label, MAX_LABEL_CHARS);
@@ -117,14 +127,20 @@ static void addWidgets(char* text)
     }
 }
 
+void readWidgetText(char* text)
+{
+    clearWidgets();
+    addWidgets(text);
+    engine.highlightedWidget = firstWidget();
+}
+
 bool loadWidgets(const char* filename)
 {
     clearWidgets();
     if (!engine.loadData(gettext(filename))) {
         return false;
     }
-    addWidgets(reinterpret_cast<char*>(engine.dataBuffer));
-    engine.highlightedWidget = firstWidget();
+    readWidgetText(reinterpret_cast<char*>(engine.dataBuffer));
     return true;
 }
 
@@ -348,10 +364,13 @@ static void drawSlider(const Widget* widget, int x)
     graphics.drawRect(x, widget->y, SLIDER_WIDTH_PX, SLIDER_HEIGHT_PX, frame, graphics.screen);
     graphics.drawRect(x + 1, widget->y + 1, SLIDER_WIDTH_PX - 2, SLIDER_HEIGHT_PX - 2, graphics.black,
                       graphics.screen);
-    if (widget->max == 0) {
+    if (widget->max <= 0) {
         return;
     }
-    int width = static_cast<int>((298.0f / widget->max) * *widget->value);
+    // the bar never leaves its frame, whatever value it is bound to
+    int64_t value = *widget->value;
+    value = std::max<int64_t>(0, std::min<int64_t>(value, widget->max));
+    int width = static_cast<int>(SLIDER_BAR_SPAN_PX * value / widget->max);
     graphics.drawRect(x + 2, widget->y + 2, width, SLIDER_BAR_HEIGHT_PX, bar, graphics.screen);
 }
 

@@ -232,8 +232,13 @@ static bool playerCanTake(const Entity* item)
 
 static void drawItem(const Entity* item)
 {
+    // a sprite without pictures (a name the stage got wrong) shows nothing
+    SDL_Surface* image = item->currentImage();
+    if (image == nullptr) {
+        return;
+    }
     if (item->health > BLINK_FROM_FRAMES || engine.frameLoop % BLINK_EVERY_FRAMES == 0) {
-        graphics.blit(item->currentImage(), static_cast<int>(item->x) - engine.cameraX,
+        graphics.blit(image, static_cast<int>(item->x) - engine.cameraX,
                       static_cast<int>(item->y) - engine.cameraY, graphics.screen, false);
     }
 }

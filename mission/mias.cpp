@@ -88,7 +88,11 @@ static void drawMia(Entity* mia, int sx, int sy)
         graphics.drawString(gettext(miaPhrase[mia->value]), sx + SPEECH_OFFSET_X_PX, sy + SPEECH_OFFSET_Y_PX,
                             ALIGN_CENTRE, graphics.screen);
     }
-    graphics.blit(mia->currentImage(), sx, sy, graphics.screen, false);
+    // a sprite without pictures shows nothing rather than ending the game
+    SDL_Surface* image = mia->currentImage();
+    if (image != nullptr) {
+        graphics.blit(image, sx, sy, graphics.screen, false);
+    }
 }
 
 static void tryRescue(Entity* mia)

@@ -176,6 +176,8 @@ static void handleQuestions(InGameMenu& menu)
             showGroup(group, false);
         }
         showGroup("options", true);
+        // the group brings both quit buttons back; only one fits this game
+        showWidget(trainingMission ? "quit" : "train", false);
         highlightWidget("continue");
         drawInGameMenu();
     }

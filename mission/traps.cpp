@@ -453,6 +453,10 @@ void doObstacles()
         }
         int sx = static_cast<int>(obstacle->x) - engine.cameraX;
         int sy = static_cast<int>(obstacle->y) - engine.cameraY;
-        graphics.blit(obstacle->currentImage(), sx, sy, graphics.screen, false);
+        // a sprite without pictures shows nothing rather than ending the game
+        SDL_Surface* image = obstacle->currentImage();
+        if (image != nullptr) {
+            graphics.blit(image, sx, sy, graphics.screen, false);
+        }
     }
 }

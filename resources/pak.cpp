@@ -7,6 +7,19 @@
 
 namespace {
 const int TRAILER_BYTES = 8;
+// No file of the game comes near this; an entry claiming more is damaged.
+const uint32_t MAX_ENTRY_BYTES = 64u * 1024 * 1024;
+// zlib's deflate never shrinks data by more than about 1032 to 1.
+const uint64_t MAX_INFLATE_RATIO = 1032;
+const uint64_t INFLATE_SLACK_BYTES = 64;
+
+// The size an entry claims is believed only when its compressed bytes can
+// inflate to it, so a damaged directory never asks for gigabytes.
+bool sizesPlausible(const FileData& entry)
+{
+    return entry.fSize <= MAX_ENTRY_BYTES &&
+           entry.fSize <= static_cast<uint64_t>(entry.cSize) * MAX_INFLATE_RATIO + INFLATE_SLACK_BYTES;
+}
 
 uint32_t readLE32(const unsigned char* in)
 {
@@ -83,47 +96,64 @@ Pak::~Pak()
 
 void Pak::setPakFile(const char* filename)
 {
-    snprintf(pakFilename, sizeof(pakFilename), "%s", filename);
-    FILE* file = fopen(pakFilename, "rb");
-    if (file == nullptr) {
+    if (!openPakFile(filename)) {
         showPakErrorAndExit();
     }
+}
 
-    // The trailer and every record must lie inside the file, so a damaged
-    // archive can never ask for a huge allocation or a read past its end.
+// The trailer and every record must lie inside the file, so a damaged
+// archive can never ask for a huge allocation or a read past its end.
+static bool readDirectory(FILE* file, Pak& pak)
+{
     long length = fileLength(file);
     unsigned char trailer[TRAILER_BYTES];
     if (length < TRAILER_BYTES || fseek(file, length - TRAILER_BYTES, SEEK_SET) != 0 ||
         fread(trailer, 1, TRAILER_BYTES, file) != TRAILER_BYTES) {
-        fclose(file);
-        showPakErrorAndExit();
+        return false;
     }
-    directoryOffset = readLE32(trailer);
-    numberOfFiles = readLE32(trailer + 4);
-    uint64_t directoryEnd = static_cast<uint64_t>(directoryOffset) +
-                            static_cast<uint64_t>(numberOfFiles) * FileData::RECORD_SIZE;
+    pak.directoryOffset = readLE32(trailer);
+    pak.numberOfFiles = readLE32(trailer + 4);
+    uint64_t directoryEnd = static_cast<uint64_t>(pak.directoryOffset) +
+                            static_cast<uint64_t>(pak.numberOfFiles) * FileData::RECORD_SIZE;
     if (directoryEnd > static_cast<uint64_t>(length - TRAILER_BYTES)) {
-        fclose(file);
-        showPakErrorAndExit();
+        return false;
     }
-
-    delete[] fd;
-    fd = new FileData[numberOfFiles];
-    currentFile = nullptr;
-    fseek(file, directoryOffset, SEEK_SET);
+    pak.fd = new FileData[pak.numberOfFiles];
+    if (fseek(file, pak.directoryOffset, SEEK_SET) != 0) {
+        return false;
+    }
     unsigned char record[FileData::RECORD_SIZE];
-    for (uint32_t i = 0; i < numberOfFiles; i++) {
+    for (uint32_t i = 0; i < pak.numberOfFiles; i++) {
         if (fread(record, 1, sizeof(record), file) != sizeof(record)) {
-            fclose(file);
-            showPakErrorAndExit();
+            return false;
         }
-        fd[i].fromBytes(record);
-        if (static_cast<uint64_t>(fd[i].location) + fd[i].cSize > directoryOffset) {
-            fclose(file);
-            showPakErrorAndExit();
+        pak.fd[i].fromBytes(record);
+        if (static_cast<uint64_t>(pak.fd[i].location) + pak.fd[i].cSize > pak.directoryOffset) {
+            return false;
         }
     }
+    return true;
+}
+
+bool Pak::openPakFile(const char* filename)
+{
+    snprintf(pakFilename, sizeof(pakFilename), "%s", filename);
+    delete[] fd;
+    fd = nullptr;
+    numberOfFiles = 0;
+    currentFile = nullptr;
+    FILE* file = fopen(pakFilename, "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool good = readDirectory(file, *this);
     fclose(file);
+    if (!good) {
+        delete[] fd;
+        fd = nullptr;
+        numberOfFiles = 0;
+    }
+    return good;
 }
 
 FileData* Pak::find(const char* filename) const
@@ -153,6 +183,10 @@ bool Pak::unpack(const char* filename, unsigned char** destination)
         return false;
     }
 
+    if (!sizesPlausible(*currentFile)) {
+        printf("ERROR: Pak::unpack() : entry '%s' is corrupt\n", filename);
+        return false;
+    }
     FILE* file = fopen(pakFilename, "rb");
     if (file == nullptr) {
         showPakErrorAndExit();

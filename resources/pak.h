@@ -29,6 +29,9 @@ public:
     // Reads the trailer and the directory; an archive that is missing,
     // short or points outside itself ends the program with the report.
     void setPakFile(const char* filename);
+    // The same reading without the report: false for a missing, short or
+    // inconsistent archive, which then holds no entries.
+    bool openPakFile(const char* filename);
 
     // Inflates one entry into a new buffer of fSize + 1 bytes whose last
     // byte is 0. False when there is no such entry or its bytes are bad.

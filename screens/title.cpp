@@ -253,7 +253,12 @@ int startChosenGame(const TitleMenu& menu)
         game.autoSave = 0;
     }
     if (menu.gameToLoad > 0) {
-        loadGame(menu.gameToLoad - 1);
+        // a slot that changed or broke since the list was made is refused
+        // whole; the title comes back with the slot left as it is
+        if (!loadGame(menu.gameToLoad - 1)) {
+            showSaveNotice(gettext("Corrupt Save Data"), gettext("This save slot could not be loaded."));
+            return STATE_TITLE;
+        }
     } else if (chosenSkill == SKILL_TRAINING) {
         game.setStageFile("data/practice");
         game.setStageName("Training Mission");

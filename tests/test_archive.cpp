@@ -130,6 +130,46 @@ TEST_F(Archive, CorruptEntriesAreFailuresNotData)
     EXPECT_FALSE(other.unpack("b", &data));
 }
 
+// The highest address-space size this process has had, in kB.
+long peakVirtualKb()
+{
+    FILE* f = fopen("/proc/self/status", "r");
+    char line[256];
+    long peak = -1;
+    while (f != nullptr && fgets(line, sizeof(line), f) != nullptr) {
+        sscanf(line, "VmPeak: %ld", &peak);
+    }
+    if (f != nullptr) {
+        fclose(f);
+    }
+    return peak;
+}
+
+// A directory entry that claims a size its few compressed bytes can never
+// inflate to, or more than any file of the game, is refused before any
+// buffer of that size is asked for.
+TEST_F(Archive, ImplausibleSizesAreRefusedBeforeAnyAllocation)
+{
+    const uint32_t claims[] = {0xFFFFFFF0u, 0x80000000u, 64u * 1024 * 1024 + 1, 300u * 1032 + 200};
+    for (uint32_t claim : claims) {
+        std::string bytes = writeArchive(pakPath, {{"big", std::string(300, 'q')}});
+        unsigned char* raw = reinterpret_cast<unsigned char*>(&bytes[0]);
+        size_t dirOffset = bytes.size() - 8 - FileData::RECORD_SIZE;
+        FileData entry;
+        entry.fromBytes(raw + dirOffset);
+        entry.fSize = claim;
+        entry.toBytes(raw + dirOffset);
+        writeRaw(pakPath, bytes);
+        Pak pak;
+        ASSERT_TRUE(pak.openPakFile(pakPath.c_str()));
+        long before = peakVirtualKb();
+        unsigned char* data = nullptr;
+        EXPECT_FALSE(pak.unpack("big", &data)) << claim;
+        long grown = peakVirtualKb() - before;
+        EXPECT_LT(grown, 32 * 1024) << claim << " bytes claimed: " << grown << " kB of address space taken";
+    }
+}
+
 using ArchiveDeath = Archive;
 
 TEST_F(ArchiveDeath, BrokenArchivesGiveTheReport)

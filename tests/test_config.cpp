@@ -86,6 +86,31 @@ TEST_F(ConfigFiles, OptionsRoundTripInTheirExactLayout)
     EXPECT_EQ(1, e.audioChannels) << "mono output in the file makes the start mono";
 }
 
+// Volumes and brightness size the options sliders and the display's gamma:
+// a damaged file's numbers are brought back to the menu's range.
+TEST_F(ConfigFiles, VolumesAndGammaAreClampedToTheMenusRange)
+{
+    struct Case {
+        const char* line;
+        int music, sound, gamma;
+    } cases[] = {
+        {"0 2147483647 2147483647 2 10 0 1", 128, 128, 10},
+        {"0 -2147483648 -5 2 10 0 1", 0, 0, 10},
+        {"0 50 64 2 999999 0 1", 50, 64, 20},
+        {"0 50 64 2 0 0 1", 50, 64, 1},
+        {"0 50 64 2 -1 0 1", 50, 64, -1},
+        {"0 128 0 2 20 0 1", 128, 0, 20},
+    };
+    for (const Case& k : cases) {
+        game.resetAll();
+        write("config", std::string("1.17 1\n") + k.line + "\n");
+        c.loadConfig();
+        EXPECT_EQ(k.music, game.musicVolume) << k.line;
+        EXPECT_EQ(k.sound, game.soundVolume) << k.line;
+        EXPECT_EQ(k.gamma, game.gamma) << k.line;
+    }
+}
+
 TEST_F(ConfigFiles, NoAudioOnTheCommandLineWins)
 {
     write("config", "1.10 1\n0 50 64 1 10 0 1\n");  // an older version line is accepted

@@ -84,6 +84,25 @@ struct SightCase {
     const char* what;
 };
 
+// Tarvex met as a stage enemy changes his ways on a timer counted in
+// mission frames (a quarter to one and a half seconds), never in the
+// machine's milliseconds, so replays see him change at the same frames.
+TEST_F(Enemies, TarvexOnAStageCountsFrames)
+{
+    Entity* e = zorp(220, 10 * 32 - ZORP_H, 5);
+    e->flags |= ENT_SPECIAL;
+    map.bossHookTimer = 0;
+    enemyThink(e);
+    int pause = map.bossHookTimer;
+    EXPECT_GE(pause, 15);
+    EXPECT_LE(pause, 90);
+    for (int frame = 1; frame <= 10; frame++) {
+        enemyThink(e);
+        EXPECT_EQ(pause - frame, map.bossHookTimer);
+    }
+    EXPECT_TRUE(map.spawnsSuspended);
+}
+
 TEST_F(Enemies, SightAndFiring)
 {
     const SightCase cases[] = {

@@ -205,6 +205,8 @@ TEST_F(FinalBattle, OrbsBreakTheShieldOnTheFifthHitOnEverySkill)
             EXPECT_FALSE(orb->active);
             orb->setPosition(tarvex()->x + 3, tarvex()->y + 3);
             act(orb, finalOrbSeek);
+            wakeBossSlot(slot);
+            EXPECT_FALSE(orb->active) << "a spent orb is not woken again by its spawn point";
             EXPECT_EQ(skill * 30 - slot * skill * 3, tarvex()->health);
             EXPECT_EQ(finalHurtJump, tarvex()->action);
             act(tarvex(), finalHurtJump);

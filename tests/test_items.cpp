@@ -4,6 +4,8 @@
 
 #include "entities/weapons.h"
 #include "mission/items.h"
+#include "mission/mias.h"
+#include "mission/traps.h"
 #include "mission_fixture.h"
 #include "resources/mathfuncs.h"
 
@@ -151,6 +153,33 @@ TEST_F(Items, DefinitionFileFillsTheTable)
     EXPECT_EQ(graphics.getSprite("HealthSmall", false), itemDefinition[5].sprite[0]);
     EXPECT_STREQ("Data Disk", itemDefinition[23].name);
     EXPECT_STRNE("After The End", itemDefinition[6].name);
+}
+
+}  // namespace
+
+namespace {
+
+// A sprite named in a stage but holding no pictures shows nothing: items,
+// MIAs and obstacles using it are skipped when drawn instead of ending the
+// program.
+TEST_F(Items, ThingsWithAnEmptySpriteDrawNothing)
+{
+    graphics.addSprite("NoPictures");
+    addItem(ITEM_POINTS, "Coin", 40, 40, "NoPictures", 500, 10, 0, false);
+    addObstacle("Crate", 80, 40, "NoPictures");
+    Sprite* empty = graphics.getSprite("NoPictures", true);
+    Sprite* scared = graphics.getSprite("ScaredMIA", true);
+    SDL_Surface* kept = scared->image[0];
+    scared->image[0] = nullptr;
+    addMIA("Pvt. Blank", 120, 40, MIA_ON_LAND);
+    for (int frame = 0; frame < 3; frame++) {
+        doItems();
+        doObstacles();
+        doMias();
+    }
+    scared->image[0] = kept;
+    EXPECT_EQ(nullptr, empty->image[0]);
+    EXPECT_EQ(1, map.items.size()) << "the item is still there, only unseen";
 }
 
 }  // namespace

@@ -91,6 +91,36 @@ TEST_F(InGameMenuTest, EscapingAnUnfinishedStageWarnsFirst)
     EXPECT_EQ(MISSION_ESCAPED, game.missionStatus);
 }
 
+// Saying no to a question brings the menu back with only the quit button
+// of this kind of game, never both on top of each other.
+TEST_F(InGameMenuTest, ANoAnswerBringsBackOneQuitButton)
+{
+    struct Case {
+        bool training;
+        const char* choice;
+        const char* no;
+    } cases[] = {
+        {false, "quit", "quitno"},
+        {true, "train", "trainno"},
+        {false, "restart", "restartno"},
+        {false, "escape", "warnno"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        trainingMission = c.training;
+        menu = InGameMenu();
+        prepareInGameMenu(menu);
+        if (c.training) {
+            enableWidget("escape", true);
+        }
+        EXPECT_TRUE(choose(c.choice));
+        EXPECT_TRUE(choose(c.no));
+        EXPECT_TRUE(visible("continue"));
+        EXPECT_EQ(!c.training, visible("quit"));
+        EXPECT_EQ(c.training, visible("train"));
+    }
+}
+
 TEST_F(InGameMenuTest, AnswersSetTheMissionStatus)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "campaign/game.h"
 #include "campaign/gamedata.h"
 
@@ -88,6 +90,70 @@ TEST(GameRecord, WeaponStatistics)
     EXPECT_EQ(100, g.respawnX);
     EXPECT_EQ(2, g.continuesLeft);
     EXPECT_EQ(1, g.continuesUsed);
+}
+
+// Shares stay between 0 and 100 for any counts a record can hold: hits
+// without shots (a grenade landing after a switch of guns), more hits than
+// shots, and counts near the top of their range.
+TEST(GameRecord, AccuracyStaysAPercentageForAnyCounts)
+{
+    struct Case {
+        uint32_t hits, shots;
+        int weapon, total;
+    } cases[] = {
+        {3, 0, 0, 0},
+        {7, 2, 100, 100},
+        {UINT32_MAX, 1, 100, 100},
+        {UINT32_MAX, UINT32_MAX, 100, 100},
+        {UINT32_MAX / 2, UINT32_MAX, 49, 49},
+        {0, UINT32_MAX, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.resetAll();
+        g.hits[2] = c.hits;
+        g.ammoUsed[2] = c.shots;
+        EXPECT_EQ(c.weapon, g.getWeaponAccuracy(2)) << c.hits << " of " << c.shots;
+        EXPECT_EQ(c.total, g.getTotalAccuracy()) << c.hits << " of " << c.shots;
+    }
+    Game spread;
+    spread.resetAll();
+    for (int i = 0; i < 5; i++) {
+        spread.hits[i] = UINT32_MAX;
+        spread.ammoUsed[i] = UINT32_MAX;
+    }
+    EXPECT_EQ(100, spread.getTotalAccuracy()) << "five full counters add up without wrapping";
+}
+
+// A loaded record's counters may sit at the ends of their range: sums stop
+// there instead of overflowing, and no division is by zero or by -1.
+TEST(GameRecord, CountersStopAtTheirLimits)
+{
+    Game g;
+    g.resetAll();
+    g.score = INT32_MAX - 5;
+    g.addScore(100);
+    EXPECT_EQ(INT32_MAX, g.score);
+    g.totalEnemiesDefeated = INT32_MAX;
+    g.missionEnemiesDefeated = 10;
+    g.totalHours = INT32_MAX;
+    g.totalMinutes = INT32_MAX;
+    g.totalSeconds = INT32_MAX;
+    g.missionSeconds = 59;
+    g.endMission();
+    EXPECT_EQ(INT32_MAX, g.totalEnemiesDefeated);
+    EXPECT_EQ(INT32_MAX, g.totalHours);
+    EXPECT_GE(g.totalMinutes, 0);
+    EXPECT_LT(g.totalMinutes, 60);
+
+    const struct {
+        int used, started, average;
+    } continues[] = {{INT32_MIN, -1, 0}, {-6, 2, 0}, {6, -2, 0}, {6, 0, 0}, {7, 2, 3}};
+    for (const auto& c : continues) {
+        g.continuesUsed = c.used;
+        g.missionsStarted = c.started;
+        EXPECT_EQ(c.average, g.getAverageContinueUsage()) << c.used << " / " << c.started;
+    }
 }
 
 TEST(GameRecord, NewGameKeepsSettings)

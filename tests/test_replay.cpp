@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "campaign/game.h"
+#include "engine/shell.h"
 #include "menus/replay.h"
 
 namespace fs = std::filesystem;
@@ -113,6 +117,50 @@ TEST_F(ReplayFile, VersionWarningOnlyForRealMismatches)
         r.setMode(REPLAY_MODE_PLAYBACK);
     }
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("WARNING: Replay is from a different version"));
+}
+
+// The header's skill picks tables and divides drop chances (-1 made a
+// drop divide by zero): only the four skills of a game are played back.
+TEST_F(ReplayFile, OnlyTheFourSkillsArePlayedBack)
+{
+    const struct {
+        int32_t skill;
+        bool played;
+    } cases[] = {{0, true}, {3, true}, {-1, false}, {-2, false}, {-15, false}, {4, false}, {INT32_MIN, false}};
+    for (const auto& c : cases) {
+        record(3, 0);
+        std::vector<unsigned char> data = bytes();
+        memcpy(data.data() + 4108, &c.skill, sizeof(c.skill));
+        FILE* f = fopen(path.c_str(), "wb");
+        fwrite(data.data(), 1, data.size(), f);
+        fclose(f);
+        testing::internal::CaptureStdout();
+        Replay r;
+        snprintf(r.fileName, sizeof(r.fileName), "%s", path.c_str());
+        r.setMode(REPLAY_MODE_PLAYBACK);
+        std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.played, r.file != nullptr) << c.skill;
+        if (!c.played) {
+            EXPECT_NE(std::string::npos, said.find("is corrupt: skill")) << said;
+        }
+    }
+}
+
+// Blood on or off changes the random draws of every death (the same replay
+// scored 113 with it and 13 without): replays always run with it on, and
+// the player's own choice is back before the settings are written.
+TEST(ReplayOptions, BloodIsOnForReplaysAndThePlayersChoiceComesBack)
+{
+    for (int choice : {0, 1}) {
+        game.gore = choice;
+        useReplayOptions();
+        EXPECT_EQ(1, game.gore);
+        givePlayerOptionsBack();
+        EXPECT_EQ(choice, game.gore);
+        givePlayerOptionsBack();
+        EXPECT_EQ(choice, game.gore) << "a second call changes nothing";
+    }
+    game.gore = 1;
 }
 
 TEST_F(ReplayFile, UnwritableFileIsNeverWritten)

@@ -233,6 +233,50 @@ TEST_F(StageLoader, RevisitReplaysTheStoredState)
          "EMHX START 10 10\n");
     EXPECT_FLOAT_EQ(10, player.x) << "a first visit reads on past the marker";
     EXPECT_EQ(5, map.getTile(3, 3));
+
+    // left without saving: visited, but nothing stored
+    gameData.set("Old Fort", "MIA_Pip", 0, 1);
+    map.persistentStages.clear();
+    load("EMHX STAGENAME \"Old Fort\"\n"
+         "EMHX PREVIOUSLY_VISITED\n"
+         "EMHX START 10 10\n"
+         "EMHX ITEM 5 \"Small Heart\" 100 64 Item\n");
+    EXPECT_FLOAT_EQ(10, player.x) << "a visited stage without a stored state uses its own lines";
+    EXPECT_EQ(1, map.items.size());
+}
+
+// A number no stage of ours holds skips its line, with a message naming
+// the file, the line and the number; the rest of the stage loads.
+TEST_F(StageLoader, NumbersOutOfRangeSkipTheirLine)
+{
+    const char* const lines[] = {
+        "EMHX ITEM -1 \"Broken Gun\" 100 64 Item",
+        "EMHX ITEM -50000000 \"Broken Gun\" 100 64 Item",
+        "EMHX ITEM 5 \"Far Heart\" 2000000000 64 Item",
+        "EMHX TRAIN lift9 100 200 100 2147483647 60 TR_AT_START ACTIVE",
+        "EMHX TRAIN lift9 100 200 100 400 -5 TR_AT_START ACTIVE",
+        "EMHX DOOR door9 DOOR_GOLD -2147483648 20 10 84 INACTIVE",
+        "EMHX SPAWNPOINT sp9 100 100 SPW_ENEMY SPW_NONE 2 2147483647 ACTIVE",
+        "EMHX SPAWNPOINT sp9 100 100 SPW_ENEMY SPW_NONE 9 5 ACTIVE",
+        "EMHX SPAWNPOINT sp9 100 100 SPW_ENEMY SPW_NONE -40000000 5 ACTIVE",
+        "EMHX TELEPORTER tp9 1 2 3 99999999 ACTIVE",
+        "EMHX START 64 2000000000",
+        "EMHX START -1000000 64",
+        "EMHX MIA \"Corporal Pip\" 300 -900000 MIA_SCARED",
+    };
+    for (const char* bad : lines) {
+        game.setRespawnPoint(0, 0);
+        testing::internal::CaptureStdout();
+        setStageSource("data/testStage", 0);
+        load(std::string("EMHX STAGENAME \"Test Meadow\"\n") + bad + "\nEMHX TIMELIMIT 3 30\n");
+        std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, said.find("data/testStage line 302:")) << bad << "\n" << said;
+        EXPECT_EQ(0, map.items.size() + map.trains.size() + map.spawnPoints.size() + map.teleporters.size() +
+                         map.mias.size() + map.enemies.size())
+            << bad;
+        EXPECT_EQ(0, game.respawnX) << bad;
+        EXPECT_EQ(3, map.remainingMinutes) << bad << ": the lines after it still load";
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 // limits and the two kinds of slider, selecting and capturing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/globals.h"
@@ -194,6 +195,31 @@ TEST_F(Widgets, DrawingCentresLabelsOnce)
     EXPECT_NE(nullptr, getWidgetByName("title")->labelImage) << "labels are drawn without a variable";
     press(SDLK_DOWN);
     EXPECT_EQ(nullptr, start->labelImage) << "moving drops the old label picture";
+}
+
+// A widget file's places off the screen are brought onto it, and a
+// slider bound to any number draws a bar inside its frame (under the
+// sanitizer build, a huge value used to overflow the bar's width).
+TEST_F(Widgets, FarPlacesAndHugeValuesStayOnTheScreen)
+{
+    gfxtest::loadFonts();
+    char text[] = "SLIDER far sound \"Far\" \"-\" 2147483647 -2147483648 0 20\n"
+                  "SLIDER low sound \"Low\" \"-\" -50 300 0 20\n"
+                  "SLIDER neg sound \"Neg\" \"-\" 100 300 0 -20\n";
+    readWidgetText(text);
+    Widget* far = getWidgetByName("far");
+    ASSERT_NE(nullptr, far);
+    EXPECT_EQ(640, far->x);
+    EXPECT_EQ(0, far->y);
+    EXPECT_EQ(-1, getWidgetByName("low")->x) << "-1 still centres";
+    const int values[] = {INT32_MAX, INT32_MIN, 21, -1};
+    for (int v : values) {
+        int bound[3] = {v, v, v};
+        setWidgetVariable("far", &bound[0]);
+        setWidgetVariable("low", &bound[1]);
+        setWidgetVariable("neg", &bound[2]);
+        drawWidgets();
+    }
 }
 
 // The game's own widget files hold every widget the menus bind, and

@@ -2,6 +2,7 @@
 // name the stage, load its look and sound and place every object in it.
 #include "world/stageloader.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,27 @@ const int EASY_WATER_LEVEL_ROW = 222;
 const size_t ALPHATILES_COLUMN = 15;
 const int ALPHA_TILE_ALPHA = 130;
 const char AQUA_ENEMY[] = "Aqua Zorp";
+// Positions may sit up to a screen beyond the map's edges (things parked
+// out of sight); anything further is a damaged line, and keeping numbers
+// this small keeps every sum over them far from overflowing.
+const int MAP_MARGIN_PX = 640;
+const int MIN_X_PX = -MAP_MARGIN_PX;
+const int MAX_X_PX = MAP_WIDTH * TILE_SIZE + MAP_MARGIN_PX;
+const int MIN_Y_PX = -MAP_MARGIN_PX;
+const int MAX_Y_PX = MAP_HEIGHT * TILE_SIZE + MAP_MARGIN_PX;
+// an hour, in seconds, and in frames for the lift pauses
+const int MAX_SECONDS = 3600;
+const int MAX_PAUSE_FRAMES = 3600 * 60;
+
+// Where the line being read comes from, for the messages about it.
+char sourceName[300] = "stage";
+int sourceLine = 0;
+}
+
+void setStageSource(const char* name, int line)
+{
+    snprintf(sourceName, sizeof(sourceName), "%s", name);
+    sourceLine = line;
 }
 
 // Stage-file define names become numbers; flags are true when non-zero.
@@ -45,7 +67,24 @@ static bool flag(const char* name)
 
 static void badLine(const char* keyword, const char* line)
 {
-    printf("Warning: %s line not understood, skipped: %s\n", keyword, line);
+    printf("Warning: %s line %d: %s line not understood, skipped: %s\n", sourceName, sourceLine, keyword, line);
+}
+
+// A number outside its range skips the whole line, with a message naming
+// the file, the line and the number.
+static bool inRange(const char* keyword, const char* what, int value, int low, int high)
+{
+    if (value >= low && value <= high) {
+        return true;
+    }
+    printf("Warning: %s line %d: %s %s %d is outside %d to %d, line skipped\n", sourceName, sourceLine, keyword,
+           what, value, low, high);
+    return false;
+}
+
+static bool pointInRange(const char* keyword, int x, int y)
+{
+    return inRange(keyword, "x", x, MIN_X_PX, MAX_X_PX) && inRange(keyword, "y", y, MIN_Y_PX, MAX_Y_PX);
 }
 
 bool lineApplies(const char* skillWord, int skill)
@@ -92,6 +131,10 @@ static void readTrain(const char* line, bool)
         badLine("TRAIN", line);
         return;
     }
+    if (!pointInRange("TRAIN", sx, sy) || !pointInRange("TRAIN", ex, ey) ||
+        !inRange("TRAIN", "pause", pause, 0, MAX_PAUSE_FRAMES)) {
+        return;
+    }
     map.addTrain(name, sx, sy, ex, ey, pause, flag(fromStart), flag(active));
 }
 
@@ -101,6 +144,9 @@ static void readDoor(const char* line, bool)
     int sx, sy, ex, ey;
     if (sscanf(line, "%*s %*s %49s %49s %d %d %d %d %49s", name, kind, &sx, &sy, &ex, &ey, active) != 7) {
         badLine("DOOR", line);
+        return;
+    }
+    if (!pointInRange("DOOR", sx, sy) || !pointInRange("DOOR", ex, ey)) {
         return;
     }
     map.addDoor(name, define(kind), sx, sy, ex, ey, flag(active));
@@ -127,6 +173,10 @@ static void readItem(const char* line, bool)
         badLine("ITEM", line);
         return;
     }
+    // kinds below 0 would pick a weapon before the weapon table
+    if (!inRange("ITEM", "kind", kind, 0, INT_MAX) || !pointInRange("ITEM", x, y)) {
+        return;
+    }
     addItem(kind, name, x, y, sprite, STAGE_ITEM_LIFE, STAGE_ITEM_VALUE, 0, false);
     if (kind >= FIRST_COLLECTABLE_ITEM) {
         map.totalItems++;
@@ -139,6 +189,9 @@ static void readObstacle(const char* line, bool)
     int x, y;
     if (sscanf(line, "%*s %*s %*c %49[^\"] %*c %d %d %49s", name, &x, &y, sprite) != 4) {
         badLine("OBSTACLE", line);
+        return;
+    }
+    if (!pointInRange("OBSTACLE", x, y)) {
         return;
     }
     addObstacle(name, x, y, sprite);
@@ -163,6 +216,9 @@ static void readStart(const char* line, bool)
         badLine("START", line);
         return;
     }
+    if (!pointInRange("START", x, y)) {
+        return;
+    }
     player.setPosition(static_cast<float>(x), static_cast<float>(y));
     game.setRespawnPoint(static_cast<float>(x), static_cast<float>(y));
     game.reachCheckpoint();
@@ -177,6 +233,9 @@ static void readEnemy(const char* line, bool)
         badLine("ENEMY", line);
         return;
     }
+    if (!pointInRange("ENEMY", x, y)) {
+        return;
+    }
     if (game.skill == SKILL_EASY && map.waterLevel != -1) {
         snprintf(name, sizeof(name), "%s", AQUA_ENEMY);
     }
@@ -189,6 +248,9 @@ static void readMIA(const char* line, bool)
     int x, y;
     if (sscanf(line, "%*s %*s %*c %49[^\"] %*c %d %d %49s", name, &x, &y, kind) != 4) {
         badLine("MIA", line);
+        return;
+    }
+    if (!pointInRange("MIA", x, y)) {
         return;
     }
     addMIA(name, x, y, define(kind));
@@ -223,6 +285,10 @@ static void readSpawnPoint(const char* line, bool)
         badLine("SPAWNPOINT", line);
         return;
     }
+    if (!pointInRange("SPAWNPOINT", x, y) || !inRange("SPAWNPOINT", "seconds", minSeconds, 0, MAX_SECONDS) ||
+        !inRange("SPAWNPOINT", "seconds", maxSeconds, minSeconds, MAX_SECONDS)) {
+        return;
+    }
     map.addSpawnPoint(name, x, y, define(type), define(subtype), minSeconds, maxSeconds, flag(active));
 }
 
@@ -245,6 +311,9 @@ static void readTeleporter(const char* line, bool)
     int x, y, destX, destY;
     if (sscanf(line, "%*s %*s %49s %d %d %d %d %49s", name, &x, &y, &destX, &destY, active) != 6) {
         badLine("TELEPORTER", line);
+        return;
+    }
+    if (!pointInRange("TELEPORTER", x, y) || !pointInRange("TELEPORTER", destX, destY)) {
         return;
     }
     map.addTeleporter(name, x, y, destX, destY, flag(active));
@@ -428,18 +497,22 @@ int readStageLine(const char* line, bool fromState)
     return STAGE_LINE_UNKNOWN;
 }
 
-// Lines are cut in place; empty lines disappear.
-static std::vector<char*> splitLines(char* text)
+// Lines are cut in place; empty lines disappear, and each kept line
+// remembers its number in the file for the messages.
+static std::vector<char*> splitLines(char* text, std::vector<int>& numbers)
 {
     std::vector<char*> lines;
+    int number = 0;
     char* cursor = text;
     while (*cursor != '\0') {
         char* end = strchr(cursor, '\n');
         if (end != nullptr) {
             *end = '\0';
         }
+        number++;
         if (*cursor != '\0') {
             lines.push_back(cursor);
+            numbers.push_back(number);
         }
         if (end == nullptr) {
             break;
@@ -473,6 +546,7 @@ static void unknownKeyword(const char* line)
 {
     char keyword[KEYWORD_FIELD] = {};
     sscanf(line, "%*s %63s", keyword);
+    printf("%s line %d: ", sourceName, sourceLine);
     graphics.showErrorAndExit("Symbol '%s' not recognised or not implemented in map data", keyword);
 }
 
@@ -482,8 +556,12 @@ static void readStoredState()
 {
     StageState* state = map.findStageState(map.name);
     if (state != nullptr) {
+        char name[sizeof(sourceName)];
+        snprintf(name, sizeof(name), "stored state of %.250s", map.name);
+        setStageSource(name, 0);
         for (GameObject* object = state->stateLines.getHead()->next; object != nullptr; object = object->next) {
             const char* line = static_cast<LineText*>(object)->text;
+            sourceLine++;
             stageLineProgress();
             int result = readStageLine(line, true);
             if (result == STAGE_LINE_END) {
@@ -504,18 +582,22 @@ static void readStoredState()
 void readStage(char* text)
 {
     map.clear();
-    std::vector<char*> lines = splitLines(text);
+    std::vector<int> numbers;
+    std::vector<char*> lines = splitLines(text, numbers);
     size_t index = 0;
     for (int row = 0; row < MAP_HEIGHT && index < lines.size(); row++, index++) {
         readTileRow(row, lines[index]);
     }
     for (; index < lines.size(); index++) {
+        sourceLine = numbers[index];
         stageLineProgress();
         int result = readStageLine(lines[index], false);
         if (result == STAGE_LINE_END) {
             break;
         }
-        if (result == STAGE_LINE_REVISIT) {
+        // a stage left without saving is visited but has no stored state:
+        // its own lines place everything again
+        if (result == STAGE_LINE_REVISIT && map.findStageState(map.name) != nullptr) {
             readStoredState();
             break;
         }
@@ -535,6 +617,7 @@ bool loadStage(const char* fileName)
     // the loaders called per line reuse the engine's data buffer
     size_t size = strlen(reinterpret_cast<char*>(engine.dataBuffer));
     std::vector<char> text(engine.dataBuffer, engine.dataBuffer + size + 1);
+    setStageSource(fileName, 0);
     readStage(text.data());
     return true;
 }

@@ -8,6 +8,9 @@ bool loadStage(const char* fileName);
 // The same from a stage text already in memory (the text is cut into
 // lines in place). For the tools and the tests.
 void readStage(char* text);
+// Names the text readStage reads next in its messages ("data/grasslands1"),
+// with the number of the line before the first one.
+void setStageSource(const char* name, int line);
 
 // Whether a line with this skill word applies on the given skill.
 bool lineApplies(const char* skillWord, int skill);

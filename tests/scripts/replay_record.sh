@@ -19,9 +19,11 @@ mkdir "$work/run"
 ln -s "$BUILD/quarrow.pak" "$work/run/quarrow.pak"
 cd "$work/run"
 
+# 77 is the test's "skipped" status (SKIP_RETURN_CODE), so CTest shows the
+# test as not run instead of passed
 if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
     echo "skipped: recording needs Xvfb and xdotool"
-    exit 0
+    exit 77
 fi
 
 # a display number of our own, so other virtual displays are left alone

@@ -62,6 +62,16 @@ struct Library {
     std::vector<const SpriteLine *> sprites;       // in file order
     std::map<char, std::vector<std::string>> font; // glyph rows ('#' set)
     const Frame *findFrame(const std::string &name) const;
+
+    // the library owns its files; frames and sprites point into them
+    Library() = default;
+    Library(const Library &) = delete;
+    Library &operator=(const Library &) = delete;
+    ~Library() {
+        for (PixFile *file : files) {
+            delete file;
+        }
+    }
 };
 
 // pixart.cpp

@@ -23,6 +23,7 @@
 #include <SDL/SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -71,7 +72,7 @@ public:
                 return false;
             }
             data.assign(reinterpret_cast<char*>(bytes), pak.getUncompressedSize());
-            delete[] bytes;
+            free(bytes);  // the archive hands out malloc'd bytes
             return true;
         }
         std::ifstream in(options.dir + "/" + path, std::ios::binary);
