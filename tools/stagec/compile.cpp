@@ -87,12 +87,26 @@ struct Clip {
     bool given = false;
 };
 
-// Something the hero has to get to: checked against the reach search.
+// Something the hero may have to get to: checked against the reach search
+// when the stage needs it. `name` is what objectives and triggers call it.
 struct Target {
     int number;
     std::string what;
+    std::string name;
     int x, y, w, h;
 };
+
+const int SWITCH_W = 64;
+const int SWITCH_H = 16;
+const int DOOR_LONG = 64;
+const int DOOR_THIN = 16;
+const int LAST_UPRIGHT_DOOR = 5;   // kinds above lie flat
+const int SWITCH_NORMAL = 0;
+const int SWITCH_PLAYER = 5;
+const int SWITCH_USED = 6;
+const char* const KEY_NAMES[] = {"Gold Key", "Silver Key", "Bronze Key"};
+// Lines that only speak, save or start a fight: they set off no link.
+const char* const QUIET_LINES[] = {"Message", "CheckPoint", "ActivateBoss", "PlayerOut"};
 
 // One keyword line being checked, after marker expansion.
 struct Line {
@@ -118,9 +132,12 @@ private:
     std::vector<std::string> out;
     bool warnedSprites = false;
     bool warnedEnemies = false;
-    std::vector<Target> targets;
-    // lifts, doors and teleporters carry the hero where the search cannot follow
-    bool hasMovers = false;
+    std::vector<Target> targets;  // items, MIAs, switches and lines
+    std::set<std::string> objectiveTargets;  // what ACTIVE objectives name
+    std::set<std::string> wantedItems;       // items that doors and switches take
+    StageMovers movers;
+    std::string stageName;
+    std::string tileset;
     int startX = -1, startY = -1;
     bool hasVisitMark = false;   // the stage has a PREVIOUSLY_VISITED line
     bool pastVisitMark = false;  // and it came before this line
@@ -147,6 +164,9 @@ private:
     void checkAlphaTiles(const Line& line);
     void checkVisitOrder(const Line& line);
     void noteTarget(const Line& line);
+    void noteMover(const Line& line);
+    int defineValue(const Token& t) const;
+    bool needed(const Target& t) const;
     void checkReach();
     void finish();
     void err(int number, const std::string& text) { src.error(number, text); }
@@ -351,35 +371,100 @@ void Compiler::checkVisitOrder(const Line& line) {
     }
 }
 
-// START, and what the hero must touch: items, MIAs, switches and lines.
+// START, and what the hero may have to touch: items, MIAs, switches and
+// lines; objectives say which of them the stage needs.
 void Compiler::noteTarget(const Line& line) {
     auto n = [&](size_t i) { return i < line.args.size() ? atoi(line.args[i].text.c_str()) : 0; };
     const std::string& k = line.keyword;
-    if (k == "TRAIN" || k == "DOOR" || k == "TELEPORTER") {
-        hasMovers = true;
-    }
+    noteMover(line);
     if (k == "START" && startX < 0) {
         startX = n(0);
         startY = n(1);
+    } else if (k == "STAGENAME") {
+        stageName = line.args[0].text;
+    } else if (k == "TILESET") {
+        tileset = line.args[0].text;
+    } else if (k == "OBJECTIVE" && defineValue(line.args[3]) != 0) {
+        objectiveTargets.insert(line.args[1].text);
     } else if (k == "ITEM") {
-        targets.push_back(Target{line.number, "ITEM \"" + line.args[1].text + "\"", n(2), n(3), 0, 0});
+        targets.push_back(Target{line.number, "ITEM \"" + line.args[1].text + "\"", line.args[1].text, n(2), n(3), 0, 0});
+        movers.items.push_back(KeyItem{line.args[1].text, n(2), n(3)});
     } else if (k == "MIA") {
-        targets.push_back(Target{line.number, "MIA \"" + line.args[0].text + "\"", n(1), n(2), 0, 0});
+        targets.push_back(Target{line.number, "MIA \"" + line.args[0].text + "\"", "", n(1), n(2), 0, 0});
     } else if (k == "SWITCH") {
-        targets.push_back(Target{line.number, "SWITCH \"" + line.args[0].text + "\"", n(5), n(6), 64, 16});
+        targets.push_back(Target{line.number, "SWITCH \"" + line.args[0].text + "\"", line.args[0].text, n(5), n(6),
+                                 SWITCH_W, SWITCH_H});
     } else if (k == "LINEDEF") {
         if (line.args[1].text == "Message" && line.args[0].text.size() > MESSAGE_LINE_CHARS) {
             src.warning(line.number, "this hint may not fit on the message line: keep it to 75 characters");
         }
-        targets.push_back(Target{line.number, "LINEDEF " + line.args[1].text, n(3), n(4), n(5), n(6)});
+        targets.push_back(Target{line.number, "LINEDEF " + line.args[1].text, line.args[1].text, n(3), n(4), n(5), n(6)});
     }
 }
 
-// Lifts, doors and teleporters are not part of the search, so it only
-// warns, and only for stages without them: on those its verdicts would be
-// mostly wrong. The viewer's -reach picture serves those stages.
+int Compiler::defineValue(const Token& t) const {
+    auto it = names.defines.find(t.text);
+    return it == names.defines.end() ? atoi(t.text.c_str()) : atoi(it->second.c_str());
+}
+
+// Lifts, doors, pads and what sets them off, for the reach search.
+void Compiler::noteMover(const Line& line) {
+    auto n = [&](size_t i) { return i < line.args.size() ? atoi(line.args[i].text.c_str()) : 0; };
+    const std::string& k = line.keyword;
+    if (k == "TRAIN") {
+        bool atStart = defineValue(line.args[6]) != 0;
+        Lift lift{line.args[0].text, n(1), n(2), n(3), n(4), defineValue(line.args[7]) != 0 || n(5) == 0};
+        if (!atStart) {
+            std::swap(lift.x1, lift.x2);
+            std::swap(lift.y1, lift.y2);
+        }
+        movers.lifts.push_back(lift);
+    } else if (k == "DOOR") {
+        int kind = defineValue(line.args[1]);
+        bool upright = kind <= LAST_UPRIGHT_DOOR;
+        movers.doors.push_back(Door{line.args[0].text, kind, n(4), n(5), upright ? DOOR_THIN : DOOR_LONG,
+                                    upright ? DOOR_LONG : DOOR_THIN, defineValue(line.args[6]) != 0});
+        if (kind >= 3 && kind != 6 && kind != 7) {
+            wantedItems.insert(KEY_NAMES[(kind > LAST_UPRIGHT_DOOR ? kind - 8 : kind - 3) % 3]);
+        }
+    } else if (k == "OBSTACLE") {
+        movers.blocks.push_back(Block{n(1), n(2)});
+    } else if (k == "TELEPORTER") {
+        movers.pads.push_back(Pad{line.args[0].text, n(1), n(2), n(3), n(4), defineValue(line.args[5]) != 0});
+    } else if (k == "SWITCH") {
+        int kind = defineValue(line.args[4]);
+        bool on = defineValue(line.args[7]) != 0;
+        // a one-shot switch that starts on can only switch its link off
+        bool sets = kind != SWITCH_USED && !(on && (kind == SWITCH_NORMAL || kind == SWITCH_PLAYER));
+        std::string needs = line.args[2].text == "@none@" ? "" : line.args[2].text;
+        movers.triggers.push_back(Trigger{line.args[1].text, needs, n(5), n(6), SWITCH_W, SWITCH_H, sets});
+        if (!needs.empty()) {
+            wantedItems.insert(needs);
+        }
+    } else if (k == "LINEDEF") {
+        bool quiet = false;
+        for (const char* q : QUIET_LINES) {
+            quiet = quiet || line.args[1].text == q;
+        }
+        if (!quiet && defineValue(line.args[7]) != 0) {
+            movers.triggers.push_back(Trigger{line.args[2].text, "", n(3), n(4), n(5), n(6), true});
+        }
+    }
+}
+
+// What the stage cannot be finished without: every MIA, the exit, what
+// the ACTIVE objectives name, and the keys that doors and switches take.
+bool Compiler::needed(const Target& t) const {
+    if (t.what.compare(0, 3, "MIA") == 0 || t.name == "Exit" || objectiveTargets.count(t.name) != 0) {
+        return true;
+    }
+    return t.what.compare(0, 4, "ITEM") == 0 && wantedItems.count(t.name) != 0;
+}
+
+// The search runs with the gear a player owns when the stage opens and
+// follows lifts, doors and pads; it warns about what the stage needs.
 void Compiler::checkReach() {
-    if (startX < 0 || targets.empty() || hasMovers) {
+    if (startX < 0 || targets.empty()) {
         return;
     }
     ReachMap reach;
@@ -391,13 +476,20 @@ void Compiler::checkReach() {
     reach.limitRight = clip.right;
     reach.limitUp = clip.up;
     reach.limitDown = clip.down;
-    findReach(reach, startX, startY);
+    reach.cavesTileset = tileset.find("caves") != std::string::npos;
+    reach.grasslandsTileset = !reach.cavesTileset && tileset.find("grasslands") != std::string::npos;
+    reach.iceStage = stageName.find("Ice") != std::string::npos || stageName.find("Arctic") != std::string::npos;
+    Gear gear = names.gearGiven ? names.gear : names.hub.gearFor(stageName);
+    reach.aquaLung = gear.aquaLung;
+    reach.jetpack = gear.jetpack;
+    findReach(reach, startX, startY, movers);
     for (const Target& t : targets) {
         bool reached = t.w > 0 ? reach.boxReached(t.x, t.y, t.w, t.h) : reach.objectReached(t.x, t.y);
-        if (!reached) {
-            char text[200];
-            snprintf(text, sizeof text, "%s at %d,%d looks out of the hero's reach from START", t.what.c_str(),
-                     t.x, t.y);
+        if (!reached && needed(t)) {
+            char text[240];
+            snprintf(text, sizeof text, "%s at %d,%d looks out of the hero's reach from START%s", t.what.c_str(),
+                     t.x, t.y,
+                     gear.jetpack ? " (with the jetpack)" : gear.aquaLung ? " (with the aqua lung)" : "");
             src.warning(t.number, text);
         }
     }

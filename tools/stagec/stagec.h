@@ -16,6 +16,29 @@ const int TILE_PX = 32;
 const int VIEW_W_PX = 640;
 const int VIEW_H_PX = 480;
 
+// What the hero carries into a stage besides his feet.
+struct Gear {
+    bool aquaLung = false;
+    bool jetpack = false;
+};
+
+struct HubStage {
+    std::string name;
+    std::string requirement;  // a stage name, "Stages N" or "@none@"
+};
+
+// The hub's list of stages ("data/hub"), for the gear a player owns when a
+// stage opens.
+struct Hub {
+    std::vector<HubStage> stages;
+    bool loaded = false;
+
+    const HubStage* find(const std::string& name) const;
+    Gear gearFor(const std::string& name, int depth = 0) const;
+};
+
+bool loadHub(const std::string& path, Hub& hub);
+
 // The names a stage may use, read from the data files of the build.
 struct Names {
     std::map<std::string, std::string> defines;  // name -> value text
@@ -23,6 +46,11 @@ struct Names {
     std::set<std::string> enemies;
     bool haveSprites = false;
     bool haveEnemies = false;
+    // The reach check's gear: `gear` when given, else the hub's for the
+    // stage's name (nothing for a stage the hub does not list).
+    Hub hub;
+    bool gearGiven = false;
+    Gear gear;
 };
 
 // Reads "data/defines.h" the way the game does (first line and lines with

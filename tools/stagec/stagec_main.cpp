@@ -1,11 +1,14 @@
 // quarrow-stagec: compiles one stage source into the stage file the game
 // loads.
 //
-//   quarrow-stagec [-defines FILE] [-sprites FILE] [-enemies FILE] SOURCE [OUTPUT]
+//   quarrow-stagec [-defines FILE] [-sprites FILE] [-enemies FILE] [-hub FILE]
+//                  [-gear none|aqualung|jetpack|aqualung+jetpack] SOURCE [OUTPUT]
 //
 // Without OUTPUT the source is only checked. A sprite list or enemy
 // definition file that does not exist yet only skips that check (with a
-// warning); the define file is required.
+// warning); the define file is required. The reach check runs with the
+// gear a player owns when the hub opens the stage (-hub), or with the gear
+// given (-gear, for stages played after the hub).
 #include "stagec.h"
 
 #include <cstdio>
@@ -18,7 +21,8 @@ namespace {
 
 int usage() {
     fprintf(stderr,
-            "usage: quarrow-stagec [-defines FILE] [-sprites FILE] [-enemies FILE] SOURCE [OUTPUT]\n");
+            "usage: quarrow-stagec [-defines FILE] [-sprites FILE] [-enemies FILE] [-hub FILE]\n"
+            "                      [-gear none|aqualung|jetpack|aqualung+jetpack] SOURCE [OUTPUT]\n");
     return 2;
 }
 
@@ -51,14 +55,36 @@ bool writeFile(const std::string& path, const std::string& text) {
 }
 
 struct Options {
-    std::string defines, sprites, enemies, source, output;
+    std::string defines, sprites, enemies, hub, gear, source, output;
 };
+
+// "none", or "aqualung" and "jetpack" joined by "+".
+bool readGear(const std::string& text, stagec::Gear& gear) {
+    if (text == "none") {
+        return true;
+    }
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t plus = text.find('+', start);
+        plus = plus == std::string::npos ? text.size() : plus;
+        std::string word = text.substr(start, plus - start);
+        if (word == "aqualung") {
+            gear.aquaLung = true;
+        } else if (word == "jetpack") {
+            gear.jetpack = true;
+        } else {
+            return false;
+        }
+        start = plus + 1;
+    }
+    return true;
+}
 
 bool parseOptions(int argc, char** argv, Options& o) {
     std::vector<std::string> plain;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
-        bool valued = a == "-defines" || a == "-sprites" || a == "-enemies";
+        bool valued = a == "-defines" || a == "-sprites" || a == "-enemies" || a == "-hub" || a == "-gear";
         if (valued && i + 1 >= argc) {
             return false;
         }
@@ -68,6 +94,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.sprites = argv[++i];
         } else if (a == "-enemies") {
             o.enemies = argv[++i];
+        } else if (a == "-hub") {
+            o.hub = argv[++i];
+        } else if (a == "-gear") {
+            o.gear = argv[++i];
         } else {
             plain.push_back(a);
         }
@@ -93,6 +123,16 @@ bool loadNames(const Options& o, stagec::Names& names) {
         fprintf(stderr, "quarrow-stagec: warning: no enemy definitions '%s', enemy names are not checked\n",
                 o.enemies.c_str());
     }
+    if (!o.hub.empty() && !stagec::loadHub(o.hub, names.hub)) {
+        fprintf(stderr, "quarrow-stagec: cannot read the hub list '%s'\n", o.hub.c_str());
+        return false;
+    }
+    if (!o.gear.empty() && !readGear(o.gear, names.gear)) {
+        fprintf(stderr, "quarrow-stagec: unknown gear '%s' (none, aqualung, jetpack, aqualung+jetpack)\n",
+                o.gear.c_str());
+        return false;
+    }
+    names.gearGiven = !o.gear.empty();
     return true;
 }
 

@@ -13,9 +13,10 @@ using stagec::Result;
 
 Names fixtureNames() {
     Names n;
-    for (const char* d : {"ACTIVE", "INACTIVE", "MIA_NORMAL", "ENT_FLIES", "ENT_SWIMS", "TRAP_TYPE_MINE"}) {
-        n.defines[d] = "1";
-    }
+    // the values of data/defines.h: the reach check reads flags and kinds
+    n.defines = {{"ACTIVE", "1"},      {"INACTIVE", "0"},    {"MIA_NORMAL", "0"},   {"ENT_FLIES", "512"},
+                 {"ENT_SWIMS", "262144"}, {"TRAP_TYPE_MINE", "1"}, {"GOLD_DOOR", "3"},  {"LOCKED_DOOR", "2"},
+                 {"SWT_PLAYER", "5"},  {"TR_AT_START", "1"}, {"TR_AT_END", "0"}};
     n.sprites = {"DataDisk", "ActiveMine", "PistolZorpRight", "PistolZorpLeft", "PistolZorpHurt"};
     n.enemies = {"Pistol Zorp"};
     n.haveSprites = true;
@@ -159,8 +160,8 @@ TEST(StageCompiler, SkipsTheSpriteCheckWithAWarningWithoutASpriteList) {
     EXPECT_EQ(1, warnings);
 }
 
-// The hero climbs three tiles, clears five on the level, swims anywhere in
-// water he falls into and leaps out three tiles above its surface.
+// The hero climbs three tiles, clears five on the level, swims in water he
+// falls into and leaps out three tiles above its surface.
 TEST(StageCompiler, WarnsAboutThingsOutOfTheHerosReach) {
     struct Case {
         const char* name;
@@ -186,13 +187,199 @@ TEST(StageCompiler, WarnsAboutThingsOutOfTheHerosReach) {
     for (const Case& c : cases) {
         // Open rows on top: the hero is never let above pixel row 5.
         Result r = compile(std::string("LAYOUT\n.\n.\n.\n.\n") + c.layout +
-                           "END\nEMHX START @S\nEMHX ITEM 8 \"Coin\" @c DataDisk\n");
+                           "END\nEMHX START @S\nEMHX MIA \"Al\" @c MIA_NORMAL\n");
         ASSERT_TRUE(r.ok()) << c.name << "\n" << stagec::formatMessages(c.name, r);
         bool warned = false;
         for (const stagec::Message& m : r.messages) {
             warned = warned || m.text.find("out of the hero's reach") != std::string::npos;
         }
         EXPECT_EQ(!c.reachable, warned) << c.name << "\n" << stagec::formatMessages(c.name, r);
+    }
+}
+
+bool warnsOfReach(const Result& r) {
+    for (const stagec::Message& m : r.messages) {
+        if (m.text.find("out of the hero's reach") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gear comes from the hub: "Dry" opens by a count of stages, "Wet" after
+// the aqua lung's stage, "High" after the jetpack's.
+Names hubNames() {
+    Names n = fixtureNames();
+    n.hub.stages = {{"Dry", "Stages 4"}, {"Wet", "BioMech Communications"}, {"High", "BioMech Assimilator"}};
+    n.hub.loaded = true;
+    return n;
+}
+
+std::string repeat(char c, int n) {
+    return std::string(n, c);
+}
+
+// A flooded tunnel 62 tiles long between two pools under solid rock: more
+// than one breath, and the MIA waits in the far pool's shaft.
+std::string longDive() {
+    const int W = 70;
+    std::string rock = repeat('#', W - 8);
+    return "S..." + rock + "...m\n" + "...." + rock + "....\n" + "...." + rock + "....\n" + "~~~~" + rock +
+           "~~~~\n" + repeat('~', W) + "\n" + repeat('#', W) + "\n";
+}
+
+// What the search must find and what it must not: swimming (a waterfall of
+// caves water, one breath, frozen water), the jetpack as the hub hands it
+// out, doors with keys and switches, a lift and a teleporter.
+TEST(StageCompiler, ReachFollowsWaterGearAndMovers) {
+    const std::string mia = "EMHX MIA \"Al\" @m MIA_NORMAL\n";
+    // a shelf six tiles over the floor with a column of caves water beside it
+    const std::string waterfall =
+        "..............\n"
+        "..............\n"
+        "...m..........\n"
+        "..######].....\n"
+        "........].....\n"
+        "........].....\n"
+        "........].....\n"
+        "........].....\n"
+        "S.......].....\n"
+        "####~~~~~~~###\n"
+        "####~~~~~~~###\n"
+        "##############\n";
+    // a ledge eight tiles over the floor; L the foot of a lift beside it
+    const std::string ledge =
+        "..........\n"
+        "......m...\n"
+        "......####\n"
+        "..........\n"
+        "..........\n"
+        "..........\n"
+        "..........\n"
+        "..........\n"
+        "S...L.....\n"
+        "##########\n";
+    // a room walled off to the top; d a door in its wall, T a pad, w a
+    // switch and k a key outside, D where the pad lands, K a key inside
+    const std::string walled =
+        ".......#......\n"
+        ".......#......\n"
+        ".......#......\n"
+        ".......#......\n"
+        ".......d......\n"
+        "S.wk.T.....DKm\n"
+        "##############\n";
+    const std::string sealed =
+        ".......#......\n"
+        ".......#......\n"
+        ".......#......\n"
+        ".......#......\n"
+        ".......#......\n"
+        "S.....T#...D.m\n"
+        "##############\n";
+    const std::string caves = "EMHX TILESET gfx/caves\n";
+    const std::string goldDoor = "EMHX DOOR Door GOLD_DOOR @d:0,-64 @d INACTIVE\n";
+    const std::string lockedDoor = "EMHX DOOR Gate LOCKED_DOOR @d:0,-64 @d INACTIVE\n";
+    const std::string lever = "EMHX SWITCH \"Lever\" Gate \"@none@\" \"@none@\" SWT_PLAYER @w:0,16 INACTIVE\n";
+    const std::string outsideKey = "EMHX ITEM 100 \"Gold Key\" @k DataDisk\n";
+    const std::string insideKey = "EMHX ITEM 100 \"Gold Key\" @K DataDisk\n";
+    const std::string noKeys = "EMHX ITEM 100 \"Disk\" @k DataDisk\nEMHX ITEM 100 \"Disk\" @K DataDisk\n";
+    const std::string lift = "EMHX TRAIN Lift @L:0,-224 @L:0,16 0 TR_AT_END INACTIVE\n";
+    struct Case {
+        const char* name;
+        std::string layout;
+        std::string lines;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {"exit walled off", sealed, "EMHX LINEDEF \"@none@\" Exit \"@none@\" [m] ACTIVE\n", false},
+        {"swim up a caves waterfall", waterfall, caves + "EMHX STAGENAME \"Dry\"\n" + mia, true},
+        {"waterfall on an ice stage", waterfall, caves + "EMHX STAGENAME \"Ice Dry\"\n" + mia, false},
+        {"dive longer than a breath", longDive(), "EMHX STAGENAME \"Dry\"\n" + mia, false},
+        {"dive with the aqua lung", longDive(), "EMHX STAGENAME \"Wet\"\n" + mia, true},
+        {"ledge before the jetpack", ledge, "EMHX STAGENAME \"Wet\"\n" + mia, false},
+        {"ledge with the jetpack", ledge, "EMHX STAGENAME \"High\"\n" + mia, true},
+        {"ledge by lift", ledge, "EMHX STAGENAME \"Dry\"\n" + lift + mia, true},
+        {"gold door, key outside", walled, goldDoor + outsideKey + mia, true},
+        {"gold door, key behind it", walled, goldDoor + insideKey + mia, false},
+        {"locked door, lever outside", walled, lockedDoor + lever + noKeys + mia, true},
+        {"locked door, no lever", walled, lockedDoor + noKeys + mia, false},
+        {"teleporter", sealed, "EMHX TELEPORTER Pad @T:0,16 @D ACTIVE\n" + mia, true},
+        {"teleporter switched off", sealed, "EMHX TELEPORTER Pad @T:0,16 @D INACTIVE\n" + mia, false},
+    };
+    for (const Case& c : cases) {
+        Result r = compile("LEGEND ] tile 246\nLAYOUT\n" + c.layout + "END\nEMHX START @S\n" + c.lines, hubNames());
+        ASSERT_TRUE(r.ok()) << c.name << "\n" << stagec::formatMessages(c.name, r);
+        EXPECT_EQ(!c.reachable, warnsOfReach(r)) << c.name << "\n" << stagec::formatMessages(c.name, r);
+    }
+}
+
+// Only what the stage needs is worth a warning: a coin out of reach is
+// the designer's business, a key that a required door takes is not.
+TEST(StageCompiler, WarnsOnlyAboutWhatTheStageNeeds) {
+    const std::string pit =
+        "......#...\n"
+        "......#...\n"
+        "......#...\n"
+        "S.....#.c.\n"
+        "##########\n";
+    struct Case {
+        const char* name;
+        std::string lines;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a coin", "EMHX ITEM 100 \"Coin\" @c DataDisk\n", false},
+        {"an item an objective names", "EMHX ITEM 100 \"Disk\" @c DataDisk\nEMHX OBJECTIVE \"Get it\" \"Disk\" 1 ACTIVE\n",
+         true},
+        {"an item an inactive objective names",
+         "EMHX ITEM 100 \"Disk\" @c DataDisk\nEMHX OBJECTIVE \"Get it\" \"Disk\" 1 INACTIVE\n", false},
+        {"a key a door takes", "EMHX ITEM 100 \"Gold Key\" @c DataDisk\nEMHX DOOR Door GOLD_DOOR 0 0 0 64 ACTIVE\n", true},
+        {"a switch an objective names",
+         "EMHX SWITCH \"Valve\" @none@ \"@none@\" \"@none@\" SWT_PLAYER @c INACTIVE\n"
+         "EMHX OBJECTIVE \"Shut it\" \"Valve\" 1 ACTIVE\n",
+         true},
+        {"a line nothing names", "EMHX LINEDEF \"Hi\" Message \"@none@\" [c] ACTIVE\n", false},
+        {"the exit", "EMHX LINEDEF \"@none@\" Exit \"@none@\" [c] ACTIVE\n", true},
+        {"an MIA", "EMHX MIA \"Al\" @c MIA_NORMAL\n", true},
+    };
+    for (const Case& c : cases) {
+        Result r = compile("LAYOUT\n" + pit + "END\nEMHX START @S\n" + c.lines);
+        ASSERT_TRUE(r.ok()) << c.name << "\n" << stagec::formatMessages(c.name, r);
+        EXPECT_EQ(c.warned, warnsOfReach(r)) << c.name << "\n" << stagec::formatMessages(c.name, r);
+    }
+}
+
+// The gear a Normal player owns when the hub first opens a stage.
+TEST(StageCompiler, HubGivesTheGearOwnedWhenAStageOpens) {
+    stagec::Hub hub;
+    hub.stages = {{"Meadow", "@none@"},
+                  {"Side Cave", "Stages 4"},
+                  {"BioMech Depot", "Stages 5"},
+                  {"BioMech Communications", "Stages 10"},
+                  {"BioMech Assimilator", "Stages 15"},
+                  {"BioMech HQ", "Stages 21"},
+                  {"Tunnel", "BioMech Communications"},
+                  {"Deeper Tunnel", "Tunnel"},
+                  {"Chimney", "BioMech Assimilator"},
+                  {"Tomb", "BioMech Depot"},
+                  {"Loop", "Loop"}};
+    struct Case {
+        const char* stage;
+        bool aquaLung;
+        bool jetpack;
+    };
+    const Case cases[] = {
+        {"Meadow", false, false},        {"Side Cave", false, false},     {"BioMech Depot", false, false},
+        {"BioMech Communications", false, false}, {"BioMech Assimilator", true, false},
+        {"BioMech HQ", true, true},      {"Tunnel", true, false},         {"Deeper Tunnel", true, false},
+        {"Chimney", true, true},         {"Tomb", false, false},          {"Not In The Hub", false, false},
+        {"Loop", false, false},
+    };
+    for (const Case& c : cases) {
+        stagec::Gear g = hub.gearFor(c.stage);
+        EXPECT_EQ(c.aquaLung, g.aquaLung) << c.stage;
+        EXPECT_EQ(c.jetpack, g.jetpack) << c.stage;
     }
 }
 
