@@ -66,9 +66,9 @@ enum class End { Landed, Water, Lost };
 
 class Search {
 public:
-    explicit Search(ReachMap& m) : map(m), breath(COLUMNS * ROWS, -1), flight(COLUMNS * ROWS, NEVER),
-                                   ground(COLUMNS * ROWS, 0) {}
-    void run(const std::vector<std::pair<int, int>>& drops, const std::vector<std::pair<int, int>>& stands);
+    explicit Search(ReachMap& m);
+    // More places to start from; what was found before stays found.
+    void add(const std::vector<std::pair<int, int>>& drops, const std::vector<std::pair<int, int>>& stands);
 
 private:
     ReachMap& map;
@@ -130,7 +130,7 @@ bool Search::open(int c, int r) const {
     int t = map.tile(c, r);
     return inside(c, r) && !solid(c, r) && !water(t) && t != WATER_SURFACE && t != SLIME && t != LAVA &&
            !(t >= 214 && t <= 220) && r * TILE + TILE > map.limitUp + TOP_SLACK &&
-           c * TILE <= map.limitRight + VIEW_RIGHT_SLACK;
+           r * TILE <= map.limitDown + FALL_OUT_PX && c * TILE <= map.limitRight + VIEW_RIGHT_SLACK;
 }
 
 void Search::touch(const Hero& h) {
@@ -389,7 +389,8 @@ bool Search::fly() {
     return found;
 }
 
-void Search::run(const std::vector<std::pair<int, int>>& drops, const std::vector<std::pair<int, int>>& stands) {
+Search::Search(ReachMap& m)
+    : map(m), breath(COLUMNS * ROWS, -1), flight(COLUMNS * ROWS, NEVER), ground(COLUMNS * ROWS, 0) {
     for (int d : {-1, 0, 1}) {
         jumps.push_back(Steer{d, NEVER, d});
         for (int k : STEER_FRAMES) {
@@ -400,6 +401,9 @@ void Search::run(const std::vector<std::pair<int, int>>& drops, const std::vecto
             }
         }
     }
+}
+
+void Search::add(const std::vector<std::pair<int, int>>& drops, const std::vector<std::pair<int, int>>& stands) {
     for (auto [x, y] : drops) {
         Hero start{static_cast<float>(x), static_cast<float>(y), 0, 0, true};
         Hero last{};
@@ -439,8 +443,9 @@ const char* doorKey(int kind) {
                                                                                                   : nullptr;
 }
 
-// One round of the movers' fixed point: the search from START and from
-// every lift stop and pad destination found so far.
+// The movers' fixed point: the search from START and from every lift stop,
+// block and pad destination found so far; a door that opens starts the
+// search afresh, since moves it stopped may now go on.
 class MoverRound {
 public:
     MoverRound(ReachMap& m, StageMovers& v)
@@ -453,24 +458,30 @@ private:
     std::vector<bool> ridden;
     std::vector<bool> used;
     std::vector<bool> pushed;
+    std::vector<std::pair<int, int>> drops;
     std::vector<std::pair<int, int>> stands;
 
-    void search(int startX, int startY);
+    void shutDoors();
+    void startPlaces(int startX, int startY);
     void pushRange(const Block& b);
     bool itemReached(const std::string& name) const;
     bool holds(const std::string& name) const;
     std::set<std::string> firedLinks() const;
-    bool update();
+    bool openDoors();
+    bool rideAndPush();
 };
 
-void MoverRound::search(int startX, int startY) {
+void MoverRound::shutDoors() {
     std::fill(map.shut.begin(), map.shut.end(), 0);
     for (const Door& d : movers.doors) {
         if (!d.open) {
             map.shutBox(d.x, d.y, d.w, d.h);
         }
     }
-    std::vector<std::pair<int, int>> drops = {{startX, startY}};
+}
+
+void MoverRound::startPlaces(int startX, int startY) {
+    drops = {{startX, startY}};
     stands.clear();
     for (size_t i = 0; i < movers.lifts.size(); i++) {
         const Lift& l = movers.lifts[i];
@@ -489,7 +500,6 @@ void MoverRound::search(int startX, int startY) {
             drops.push_back({movers.pads[i].destX, movers.pads[i].destY});
         }
     }
-    findReach(map, drops, stands);
 }
 
 // A block he has reached can be pushed anywhere along its flat floor, so
@@ -545,20 +555,27 @@ std::set<std::string> MoverRound::firedLinks() const {
     return links;
 }
 
-// Opens, wakes and rides what this round's reach allows; true when
-// anything changed.
-bool MoverRound::update() {
+// Opens the doors whose keys or triggers he reached; true when one opened.
+bool MoverRound::openDoors() {
     std::set<std::string> links = firedLinks();
-    bool changed = false;
+    bool opened = false;
     for (Door& d : movers.doors) {
         const char* key = doorKey(d.kind);
         bool opens = (key != nullptr && itemReached(key)) ||
                      ((d.kind == LOCKED_DOOR || d.kind == SLIDE_LOCKED_DOOR) && links.count(d.name) != 0);
         if (!d.open && opens) {
             d.open = true;
-            changed = true;
+            opened = true;
         }
     }
+    return opened;
+}
+
+// Wakes the lifts and pads that reached triggers name, rides the lifts,
+// pushes the blocks and steps on the pads he reached; true when any is new.
+bool MoverRound::rideAndPush() {
+    std::set<std::string> links = firedLinks();
+    bool changed = false;
     for (size_t i = 0; i < movers.lifts.size(); i++) {
         Lift& l = movers.lifts[i];
         l.awake = l.awake || links.count(l.name) != 0;
@@ -593,9 +610,19 @@ void MoverRound::run(int startX, int startY) {
         const char* key = doorKey(d.kind);
         d.open = d.open || d.kind == NORMAL_DOOR || d.kind == SLIDE_DOOR || (key != nullptr && !holds(key));
     }
-    do {
-        search(startX, startY);
-    } while (update());
+    bool opened = true;
+    while (opened) {
+        shutDoors();
+        std::fill(map.touched.begin(), map.touched.end(), 0);
+        Search search(map);
+        bool more = true;
+        while (more) {
+            startPlaces(startX, startY);
+            search.add(drops, stands);
+            opened = openDoors();
+            more = !opened && rideAndPush();
+        }
+    }
 }
 
 }  // namespace
@@ -653,7 +680,7 @@ void findReach(ReachMap& map, const std::vector<std::pair<int, int>>& drops,
                const std::vector<std::pair<int, int>>& stands) {
     std::fill(map.touched.begin(), map.touched.end(), 0);
     Search search(map);
-    search.run(drops, stands);
+    search.add(drops, stands);
 }
 
 void findReach(ReachMap& map, int startX, int startY) {
