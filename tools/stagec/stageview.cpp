@@ -320,6 +320,10 @@ void drawReach(const Stage& stage, Canvas& c, const int area[4], int tile) {
     reach.limitRight = stage.clip[1];
     reach.limitUp = stage.clip[2];
     reach.limitDown = stage.clip[3];
+    // the water rules of the game's tileset and name flags; no gear
+    reach.cavesTileset = stage.tileset.find("caves") != std::string::npos;
+    reach.grasslandsTileset = !reach.cavesTileset && stage.tileset.find("grasslands") != std::string::npos;
+    reach.iceStage = stage.name.find("Ice") != std::string::npos || stage.name.find("Arctic") != std::string::npos;
     stagec::findReach(reach, atoi(start->arg(0).c_str()), atoi(start->arg(1).c_str()));
     for (int y = area[1]; y <= area[3]; y++) {
         for (int x = area[0]; x <= area[2]; x++) {
