@@ -196,6 +196,12 @@ protected:
         EXPECT_STREQ(name, map.name) << file;
         EXPECT_TRUE(game.skill != SKILL_EXTREME || map.hasTimeLimit) << file << " has no Extreme time limit";
         initObjectives();
+        // point items (coins and gems) never count for an objective
+        for (GameObject* o = map.items.getHead()->next; o != nullptr; o = o->next) {
+            const Entity* item = static_cast<Entity*>(o);
+            bool points = item->id >= ITEM_POINTS && item->id <= ITEM_POINTS_END;
+            EXPECT_FALSE(points && isObjectiveTarget(item->name)) << file << ": objective for point item " << item->name;
+        }
         completeAllObjectives();
         EXPECT_TRUE(requiredObjectivesMet()) << file;
         endStageBookkeeping();
