@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "graphics/graphics.h"
 
@@ -308,7 +309,7 @@ static int renderLabels()
     for (Widget* widget = firstWidget(); widget != nullptr; widget = nextWidget(widget)) {
         if (widget->labelImage == nullptr) {
             setWidgetColours(widget);
-            widget->labelImage = graphics.getString(widget->label, false);
+            widget->labelImage = graphics.getString(translate(widget->label), false);
         }
         if (widget->labelImage->w > widest) {
             widest = widget->labelImage->w;
@@ -331,7 +332,7 @@ static void drawRadio(const Widget* widget, int x)
         } else {
             graphics.setFontColour(255, 255, 255, 0, 0, 0);
         }
-        SDL_Surface* text = graphics.getString(option, false);
+        SDL_Surface* text = graphics.getString(translate(option), false);
         if (selected && widget->enabled) {
             graphics.drawWidgetRect(x, widget->y, text->w, text->h, true);
         }
