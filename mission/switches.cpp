@@ -263,7 +263,7 @@ static bool handOverRequiredObject(Switch* button, const Entity* e)
     }
     if (!removeCarriedItem(button->requiredObject)) {
         char message[OBJECT_NAME_SIZE + 32];
-        snprintf(message, sizeof(message), gettext("%s required"), button->requiredObject);
+        snprintf(message, sizeof(message), gettext("%s required"), translate(button->requiredObject));
         engine.setInfoMessage(message, MESSAGE_PRIORITY, MESSAGE_ORANGE);
         return false;
     }

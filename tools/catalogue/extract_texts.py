@@ -93,7 +93,7 @@ def first_quoted(lines):
 
 
 # Which quoted fields of a stage line the player reads.
-STAGE_FIELDS = {"STAGENAME": [0], "OBJECTIVE": [0], "ITEM": [0], "LINEDEF": [0], "SWITCH": [2, 3]}
+STAGE_FIELDS = {"STAGENAME": [0], "OBJECTIVE": [0], "ITEM": [0], "LINEDEF": [0], "SWITCH": [1, 2]}
 
 
 def stage_texts(lines):
