@@ -15,6 +15,7 @@ import re
 import struct
 import subprocess
 import sys
+import zlib
 
 MARK = re.compile(r"\{\{pic (\S+) (\d+) ([^}]*)\}\}")
 TYPES = {"png": "image/png", "jpg": "image/jpeg", "gif": "image/gif"}
@@ -36,6 +37,30 @@ def picture_size(data):
     raise ValueError("no picture size found")
 
 
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def black_see_through(data):
+    """Black is the game's see-through colour; a PNG says so with tRNS."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or b"tRNS" in data:
+        return data
+    colour_type = data[25]
+    out, at = bytearray(data[:8]), 8
+    while at < len(data):
+        length = struct.unpack(">I", data[at:at + 4])[0]
+        kind = data[at + 4:at + 8]
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IDAT" and colour_type == 2:
+            out += chunk(b"tRNS", bytes(6))
+        out += data[at:at + 12 + length]
+        if kind == b"PLTE" and colour_type == 3:
+            alphas = bytes(0 if body[i:i + 3] == b"\0\0\0" else 255 for i in range(0, len(body), 3))
+            out += chunk(b"tRNS", alphas)
+        at += 12 + length
+    return bytes(out)
+
+
 def extract(tool, archive, entry):
     result = subprocess.run([tool, "extract", archive, entry], capture_output=True, check=False)
     if result.returncode != 0 or not result.stdout:
@@ -46,6 +71,8 @@ def extract(tool, archive, entry):
 def inline(tool, archive, match):
     entry, zoom, alt = match.group(1), int(match.group(2)), match.group(3).strip()
     data = extract(tool, archive, entry)
+    if "/sprites/" in entry:
+        data = black_see_through(data)
     width, height = picture_size(data)
     kind = TYPES[entry.rsplit(".", 1)[1].lower()]
     return '<img src="data:%s;base64,%s" width="%d" height="%d" alt="%s" title="%s">' % (
