@@ -376,9 +376,9 @@ static void drawBinding(const Widget* widget)
         snprintf(text, sizeof(text), "%s", gettext(SDL_GetKeyName(static_cast<SDLKey>(value))));
         capitaliseWords(text);
     } else if (widget->type == WG_JOYPAD && value == JOYPAD_NONE) {
-        snprintf(text, sizeof(text), "N/A");
+        snprintf(text, sizeof(text), "%s", gettext("N/A"));
     } else if (widget->type == WG_JOYPAD && value >= JOYPAD_WAITING) {
-        snprintf(text, sizeof(text), "Button #%d", value);
+        snprintf(text, sizeof(text), gettext("Button #%d"), value);
     }
     graphics.setFontColour(255, 255, 255, 0, 0, 0);
     graphics.drawString(text, KEY_NAME_X, widget->y, ALIGN_LEFT, graphics.screen);

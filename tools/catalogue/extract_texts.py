@@ -107,6 +107,13 @@ def stage_texts(lines):
                 yield number, quoted[field]
 
 
+# The key settings show SDL's own names of the bound keys through the
+# catalogue; these are the keys a player is likely to bind.
+KEY_NAMES = ["up", "down", "left", "right", "space", "return", "enter", "escape", "tab", "pause",
+             "backspace", "insert", "delete", "home", "end", "page up", "page down", "left shift",
+             "right shift", "left ctrl", "right ctrl", "left alt", "right alt", "caps lock"]
+
+
 def reader_for(path):
     name = os.path.basename(path)
     if name.endswith(".stage"):
@@ -143,13 +150,19 @@ def collect(paths, root):
     return found
 
 
+def add_key_names(found):
+    for name in KEY_NAMES:
+        found.setdefault(name, []).append("SDL key name")
+
+
 def write_template(found, out):
     with open(out, "w", encoding="utf-8") as pot:
         pot.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n\n')
         for text, places in found.items():
             # "%" in a data text is printed as it is, never used as a format
             flag = "#, no-c-format\n" if "%" in text else ""
-            pot.write("#: %s\n%smsgid \"%s\"\nmsgstr \"\"\n\n" % (" ".join(places), flag, escape(text)))
+            where = "#. %s\n" % places[0] if places == ["SDL key name"] else "#: %s\n" % " ".join(places)
+            pot.write("%s%smsgid \"%s\"\nmsgstr \"\"\n\n" % (where, flag, escape(text)))
 
 
 def main(argv):
@@ -157,7 +170,9 @@ def main(argv):
         sys.stderr.write("usage: extract_texts.py OUT.pot FILE...\n")
         return 2
     root = os.path.commonpath([os.path.abspath(p) for p in argv[2:]] + [os.getcwd()])
-    write_template(collect(argv[2:], root), argv[1])
+    found = collect(argv[2:], root)
+    add_key_names(found)
+    write_template(found, argv[1])
     return 0
 
 
