@@ -9,7 +9,8 @@ PACKAGES="cmake g++ make pkg-config python3 gettext zlib1g-dev \
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev \
   libpng-dev libjpeg-dev libgif-dev fonts-dejavu-core \
   libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev \
-  openmpt123 xmp sox xvfb xdotool"
+  openmpt123 xmp sox xvfb xdotool \
+  desktop-file-utils appstream man-db"
 
 install_missing() {
   missing=""

@@ -21,6 +21,7 @@
 #include "bosses/aqua.h"
 #include "bosses/boss.h"
 #include "campaign/game.h"
+#include "engine/catalogue.h"
 #include "entities/effects.h"
 #include "entities/enemies.h"
 #include "entities/weapons.h"
@@ -319,7 +320,7 @@ static void aquaDie()
 void setUpAquaBoss()
 {
     Boss* boss = new Boss();
-    boss->setName("BioMech Aqua Zorp");
+    boss->setName(N_("BioMech Aqua Zorp"));
     boss->health = boss->maxHealth = game.skill * AQUA_HEALTH_PER_SKILL;
     showNormalSprites(boss);
     boss->face = 0;

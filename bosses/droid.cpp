@@ -29,6 +29,7 @@
 
 #include "bosses/boss.h"
 #include "campaign/game.h"
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "entities/effects.h"
 #include "entities/enemies.h"
@@ -427,7 +428,7 @@ static void createOrb(int slot)
 void setUpDroid()
 {
     Boss* droid = new Boss();
-    droid->setName("BioMech Jetpack Zorp");
+    droid->setName(N_("BioMech Jetpack Zorp"));
     droid->health = droid->maxHealth = game.skill * DROID_HEALTH_PER_SKILL;
     setDroidSprites(droid, "JetpackZorpRight1", "JetpackZorpLeft1");
     droid->currentWeapon = getWeaponByName("Aimed Pistol");

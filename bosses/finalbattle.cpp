@@ -27,6 +27,7 @@
 #include "bosses/boss.h"
 #include "bosses/tarvex.h"
 #include "campaign/game.h"
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "entities/effects.h"
 #include "entities/enemies.h"
@@ -471,7 +472,7 @@ void finalDropCrystal()
     map.mainBossPart = nullptr;
     t->health = game.skill * CRYSTAL_HEALTH_PER_SKILL;
     setPainSprites(t);
-    engine.setInfoMessage("Tarvex has dropped the crystal! Quick! Get it!!", 99, 2);
+    engine.setInfoMessage(gettext("Tarvex has dropped the crystal! Quick! Get it!!"), 99, 2);
     audio.playSound(SND_BOSS_2, CH_TARVEX);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "campaign/gamedata.h"
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "engine/states.h"
 #include "graphics/audio.h"
@@ -347,6 +348,8 @@ void showBriefing(const char* stageName)
                                     strlen(reinterpret_cast<char*>(engine.dataBuffer)) + 1);
     static char text[BRIEFING_SIZE];
     findBriefing(briefings.data(), stageName, text, sizeof(text));
+    // a briefing is translated as one paragraph, its lines joined by blanks
+    snprintf(text, sizeof(text), "%s", std::string(translate(text)).c_str());
     graphics.clearChatString();
     for (char* word = strtok(text, " "); word != nullptr; word = strtok(nullptr, " ")) {
         graphics.addChatString(word);
@@ -437,7 +440,7 @@ static int campaignStages = 0;
 
 static void statsPageGeneral()
 {
-    static const char* const skills[] = {"Easy", "Normal", "Hard", "Extreme"};
+    static const char* const skills[] = {N_("Easy"), N_("Normal"), N_("Hard"), N_("Extreme")};
     int skill = (game.skill >= SKILL_EASY && game.skill <= SKILL_EXTREME) ? game.skill : SKILL_NORMAL;
     statsRow(0, "Skill Level:", gettext(skills[skill]));
     statsNumber(1, "Score:", game.score);
@@ -473,7 +476,8 @@ static void statsPageCounts()
     statsNumber(row, "Escapes Used:", game.escapesUsed);
 }
 
-static const char* const WEAPON_NAMES[] = {"Pistol", "Machine Gun", "Laser Cannon", "Grenades", "Spread Gun"};
+static const char* const WEAPON_NAMES[] = {N_("Pistol"), N_("Machine Gun"), N_("Laser Cannon"), N_("Grenades"),
+                                            N_("Spread Gun")};
 
 static void weaponRow(const char* name, unsigned int shots, int accuracy, int y)
 {

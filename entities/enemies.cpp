@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "entities/effects.h"
 #include "entities/enemydefs.h"
@@ -79,11 +80,11 @@ const int TARVEX_MIN_PAUSE_FRAMES = 15;
 const int TARVEX_MAX_PAUSE_FRAMES = 90;
 const int TARVEX_TAUNT_CHANCE = 25;
 const char* const TARVEX_TAUNTS[] = {
-    "Tarvex: Stupid creature!! Give up and join us!",
-    "Tarvex: Why do you persist in fighting us?!",
-    "Tarvex: And this is the best the Zorp Army can offer?",
-    "Tarvex: We WILL have the crystals! NOTHING will stop us!!",
-    "Tarvex: You're mine now!!!",
+    N_("Tarvex: Stupid creature!! Give up and join us!"),
+    N_("Tarvex: Why do you persist in fighting us?!"),
+    N_("Tarvex: And this is the best the Zorp Army can offer?"),
+    N_("Tarvex: We WILL have the crystals! NOTHING will stop us!!"),
+    N_("Tarvex: You're mine now!!!"),
 };
 }
 

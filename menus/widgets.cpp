@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "graphics/graphics.h"
 #include "resources/mathfuncs.h"
@@ -324,7 +325,7 @@ static int renderLabels()
     for (Widget* widget = firstWidget(); widget != nullptr; widget = nextWidget(widget)) {
         if (widget->labelImage == nullptr) {
             setWidgetColours(widget);
-            widget->labelImage = graphics.getString(widget->label, false);
+            widget->labelImage = graphics.getString(translate(widget->label), false);
         }
         if (widget->labelImage->w > widest) {
             widest = widget->labelImage->w;
@@ -347,7 +348,7 @@ static void drawRadio(const Widget* widget, int x)
         } else {
             graphics.setFontColour(255, 255, 255, 0, 0, 0);
         }
-        SDL_Surface* text = graphics.getString(option, false);
+        SDL_Surface* text = graphics.getString(translate(option), false);
         if (selected && widget->enabled) {
             graphics.drawWidgetRect(x, widget->y, text->w, text->h, true);
         }
@@ -394,9 +395,9 @@ static void drawBinding(const Widget* widget)
         snprintf(text, sizeof(text), "%s", gettext(SDL_GetKeyName(static_cast<SDLKey>(value))));
         capitaliseWords(text);
     } else if (widget->type == WG_JOYPAD && value == JOYPAD_NONE) {
-        snprintf(text, sizeof(text), "N/A");
+        snprintf(text, sizeof(text), "%s", gettext("N/A"));
     } else if (widget->type == WG_JOYPAD && value >= JOYPAD_WAITING) {
-        snprintf(text, sizeof(text), "Button #%d", value);
+        snprintf(text, sizeof(text), gettext("Button #%d"), value);
     }
     graphics.setFontColour(255, 255, 255, 0, 0, 0);
     graphics.drawString(text, KEY_NAME_X, widget->y, ALIGN_LEFT, graphics.screen);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "entities/entity.h"
 #include "entities/movement.h"
@@ -36,13 +37,13 @@ static const char* miaPhrase[MIA_PHRASES];
 
 void initMiaPhrases()
 {
-    miaPhrase[0] = "help me...";
-    miaPhrase[1] = "i don't wanna die...";
-    miaPhrase[2] = "please... someone help...";
-    miaPhrase[3] = "i... i'm scared...";
-    miaPhrase[4] = "i wanna go home...";
-    miaPhrase[5] = "what was that?!";
-    miaPhrase[6] = "i don't like it here...";
+    miaPhrase[0] = N_("help me...");
+    miaPhrase[1] = N_("i don't wanna die...");
+    miaPhrase[2] = N_("please... someone help...");
+    miaPhrase[3] = N_("i... i'm scared...");
+    miaPhrase[4] = N_("i wanna go home...");
+    miaPhrase[5] = N_("what was that?!");
+    miaPhrase[6] = N_("i don't like it here...");
 }
 
 static void setMiaSprite(Entity* mia)

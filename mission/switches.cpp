@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "campaign/game.h"
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "entities/effects.h"
 #include "entities/entity.h"
@@ -53,7 +54,7 @@ static bool isNone(const char* text)
 static void showTriggerMessage(const char* message)
 {
     if (!isNone(message)) {
-        engine.setInfoMessage(message, MESSAGE_PRIORITY, MESSAGE_CYAN);
+        engine.setInfoMessage(translate(message), MESSAGE_PRIORITY, MESSAGE_CYAN);
     }
 }
 
@@ -262,7 +263,7 @@ static bool handOverRequiredObject(Switch* button, const Entity* e)
     }
     if (!removeCarriedItem(button->requiredObject)) {
         char message[OBJECT_NAME_SIZE + 32];
-        snprintf(message, sizeof(message), gettext("%s required"), button->requiredObject);
+        snprintf(message, sizeof(message), gettext("%s required"), translate(button->requiredObject));
         engine.setInfoMessage(message, MESSAGE_PRIORITY, MESSAGE_ORANGE);
         return false;
     }
@@ -373,7 +374,7 @@ static void actOnLine(LineDef* line)
             crossLine(line);
         }
     } else if (strcmp(line->name, "Message") == 0) {
-        engine.setInfoMessage(line->activateMessage, MESSAGE_PRIORITY, MESSAGE_ORANGE);
+        engine.setInfoMessage(translate(line->activateMessage), MESSAGE_PRIORITY, MESSAGE_ORANGE);
         if (isNone(line->linkName)) {
             line->activated = 1;
         }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "entities/entity.h"
 #include "entities/movement.h"
@@ -43,9 +44,9 @@ struct DoorKey {
 };
 
 const DoorKey DOOR_KEY[] = {
-    {"Gold Key", "Gold Key Required", "Used Gold Key"},
-    {"Silver Key", "Silver Key Required", "Used Silver Key"},
-    {"Bronze Key", "Bronze Key Required", "Used Bronze Key"},
+    {"Gold Key", N_("Gold Key Required"), N_("Used Gold Key")},
+    {"Silver Key", N_("Silver Key Required"), N_("Used Silver Key")},
+    {"Bronze Key", N_("Bronze Key Required"), N_("Used Bronze Key")},
 };
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "engine/states.h"
 #include "graphics/audio.h"
@@ -98,7 +99,7 @@ static void makeCreditPictures(CreditsRoll& roll)
     for (int i = 0; i < roll.count; i++) {
         CreditLine& credit = roll.lines[i];
         graphics.setFontSize(credit.font);
-        credit.picture = graphics.addSprite("credit", graphics.getString(credit.text, true));
+        credit.picture = graphics.addSprite("credit", graphics.getString(translate(credit.text), true));
     }
     roll.device = graphics.addSprite("credit", graphics.loadImage(DEVICE_FILE));
 }

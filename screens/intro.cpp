@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "campaign/game.h"
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "engine/states.h"
 #include "entities/entity.h"
@@ -186,7 +187,7 @@ static bool runShot(const IntroShot& shot)
     SDL_Surface* pictures[INTRO_ROWS] = {};
     for (int j = 0; j < shot.rows; j++) {
         if (shot.text[j][0] != '\0') {
-            pictures[j] = graphics.getString(shot.text[j], false);
+            pictures[j] = graphics.getString(translate(shot.text[j]), false);
         }
     }
     player.tx += shot.dx;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "campaign/game.h"
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "engine/states.h"
 #include "graphics/audio.h"
@@ -176,7 +177,9 @@ static bool nextScene(SceneShow& show)
     }
     show.remaining = static_cast<float>(show.scene->duration);
     graphics.clearChatString();
-    graphics.addChatString(show.scene->text);
+    // captions are translated whole, without the blank that joins the first line
+    const char* caption = show.scene->text + strspn(show.scene->text, " ");
+    graphics.addChatString(translate(caption));
     SDL_FillRect(show.panel, nullptr, graphics.black);
     graphics.setFontColour(0xff, 0xff, 0xff, 0x00, 0x00, 0x00);
     graphics.drawChatString(show.panel, PANEL_TEXT_Y);
