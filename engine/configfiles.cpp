@@ -11,6 +11,7 @@
 namespace {
 const float CONFIG_VERSION = 1.17f;
 const int CONFIG_RELEASE = 1;
+const int MAX_SCALE_SETTING = 4;
 
 // Switches this thread to "C" numbers for the lifetime of the object.
 class CNumbers {
@@ -69,6 +70,23 @@ bool readBlock(const char* path, int* values, int count)
     return got == static_cast<size_t>(count * 4);
 }
 
+// The desktop's settings (the window scale, the endings seen) are a third
+// line, written only when one of them is set: a file without it (older,
+// or the handheld's) fits the desktop, and older versions of the game read
+// their two lines and stop.
+void readDesktopLine(FILE* file, Engine* engine)
+{
+    int scale = 0;
+    int seen = 0;
+    int got = fscanf(file, "%d %d", &scale, &seen);
+    if (got >= 1 && scale >= 0 && scale <= MAX_SCALE_SETTING) {
+        engine->windowScale = scale;
+    }
+    if (got == 2) {
+        engine->endingsSeen = seen;
+    }
+}
+
 void writeBlock(const char* path, const int* values, int count)
 {
     FILE* file = fopen(path, "wb");
@@ -97,6 +115,7 @@ void Config::loadConfig()
         if (fscanf(file, "%f %d", &version, &release) == 2) {
             fscanf(file, "%d %d %d %d %d %d %d", &engine->fullscreen, &game.musicVolume, &game.soundVolume,
                    &game.audioOutput, &game.gamma, &engine->extremeUnlocked, &game.gore);
+            readDesktopLine(file, engine);
         }
     }
     fclose(file);
@@ -122,6 +141,9 @@ void Config::saveConfig()
         fprintf(file, "%f %d\n", CONFIG_VERSION, CONFIG_RELEASE);
         fprintf(file, "%d %d %d %d %d %d %d\n", engine->fullscreen, game.musicVolume, game.soundVolume,
                 game.audioOutput, game.gamma, engine->extremeUnlocked, game.gore);
+        if (engine->windowScale != 0 || engine->endingsSeen != 0) {
+            fprintf(file, "%d %d\n", engine->windowScale, engine->endingsSeen);
+        }
     }
     fclose(file);
 }

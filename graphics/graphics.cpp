@@ -140,6 +140,7 @@ void Graphics::mapColours()
         SDL_FreeSurface(medalMessage);
         medalMessage = nullptr;
     }
+    freeOwnVideo();
     medalMessageTimer = 0;
 }
 
@@ -447,5 +448,6 @@ void Graphics::destroy()
             *surface = nullptr;
         }
     }
+    freeOwnVideo();
     medalMessageTimer = 0;
 }

@@ -63,12 +63,12 @@ void FileData::fromBytes(const unsigned char* in)
     location = readLE32(in + 68);
 }
 
-void showPakErrorAndExit()
+void showPakErrorAndExit(const char* path)
 {
     puts("\nFatal Error: The Quarrow PAK file was either not found or was not accessable.");
     puts("(If you compiled from source did you forget to run make install?)");
     puts("The path to the file was expected to be,\n");
-    puts("quarrow.pak\n");
+    printf("%s\n\n", path);
     puts("Please try running the game again. If problems persist either reinstall the game or check,\n");
     puts("the Quarrow : Ironmire project page shipped with your copy of the game");
     puts("for updates.\n");
@@ -86,7 +86,7 @@ void Pak::setPakFile(const char* filename)
     snprintf(pakFilename, sizeof(pakFilename), "%s", filename);
     FILE* file = fopen(pakFilename, "rb");
     if (file == nullptr) {
-        showPakErrorAndExit();
+        showPakErrorAndExit(pakFilename);
     }
 
     // The trailer and every record must lie inside the file, so a damaged
@@ -96,7 +96,7 @@ void Pak::setPakFile(const char* filename)
     if (length < TRAILER_BYTES || fseek(file, length - TRAILER_BYTES, SEEK_SET) != 0 ||
         fread(trailer, 1, TRAILER_BYTES, file) != TRAILER_BYTES) {
         fclose(file);
-        showPakErrorAndExit();
+        showPakErrorAndExit(pakFilename);
     }
     directoryOffset = readLE32(trailer);
     numberOfFiles = readLE32(trailer + 4);
@@ -104,7 +104,7 @@ void Pak::setPakFile(const char* filename)
                             static_cast<uint64_t>(numberOfFiles) * FileData::RECORD_SIZE;
     if (directoryEnd > static_cast<uint64_t>(length - TRAILER_BYTES)) {
         fclose(file);
-        showPakErrorAndExit();
+        showPakErrorAndExit(pakFilename);
     }
 
     delete[] fd;
@@ -115,12 +115,12 @@ void Pak::setPakFile(const char* filename)
     for (uint32_t i = 0; i < numberOfFiles; i++) {
         if (fread(record, 1, sizeof(record), file) != sizeof(record)) {
             fclose(file);
-            showPakErrorAndExit();
+            showPakErrorAndExit(pakFilename);
         }
         fd[i].fromBytes(record);
         if (static_cast<uint64_t>(fd[i].location) + fd[i].cSize > directoryOffset) {
             fclose(file);
-            showPakErrorAndExit();
+            showPakErrorAndExit(pakFilename);
         }
     }
     fclose(file);
@@ -155,7 +155,7 @@ bool Pak::unpack(const char* filename, unsigned char** destination)
 
     FILE* file = fopen(pakFilename, "rb");
     if (file == nullptr) {
-        showPakErrorAndExit();
+        showPakErrorAndExit(pakFilename);
     }
     free(input);
     input = static_cast<unsigned char*>(malloc(static_cast<size_t>(currentFile->cSize * 1.01) + 12));
