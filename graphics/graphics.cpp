@@ -140,7 +140,6 @@ void Graphics::mapColours()
         SDL_FreeSurface(medalMessage);
         medalMessage = nullptr;
     }
-    freeOwnVideo();
     medalMessageTimer = 0;
 }
 

@@ -169,6 +169,10 @@ TEST(WindowScale, ZoomedViewIsEnlargedWhole)
     graphics.getZoomFocus = Focus::at;
     engine.windowScale = 3;
     ASSERT_TRUE(graphics.openDisplay());
+    // start-up builds the colour table after opening the display; the
+    // zoomed view's own display must survive that
+    graphics.mapColours();
+    ASSERT_NE(graphics.video, nullptr);
     graphics.updateScreen();
     // the window (50, 50)-(370, 290) of the logical screen, tripled
     SDL_Surface* window = graphics.display();
