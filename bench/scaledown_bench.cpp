@@ -3,6 +3,11 @@
 // SDL_SoftStretch, and a kernel that only moves the same bytes (reads
 // 614,400, writes 153,600). All work on the same buffers. Before timing,
 // our output is checked against the plain per-channel (sum + 2) / 4.
+//
+// The desktop's present paths follow, on 32-bit pixels as desktops have
+// them: the 2x window (a plain blit of the logical screen), the 3x and 4x
+// windows, full screen on 1920x1080, and the zoomed view tripled. Their
+// output is checked against the nearest-pixel picture first.
 #include <benchmark/benchmark.h>
 
 #include <SDL/SDL.h>
@@ -12,6 +17,7 @@
 #include <random>
 
 #include "graphics/scaledown.h"
+#include "graphics/scaleup.h"
 
 namespace {
 const int SOURCE_W = 640;
@@ -152,6 +158,103 @@ void memoryTraffic(benchmark::State& state)
     }
     countBytes(state);
 }
+
+// ---- the desktop's present paths -------------------------------------------
+
+SDL_Surface* window2x = nullptr;
+SDL_Surface* window3x = nullptr;
+SDL_Surface* window4x = nullptr;
+SDL_Surface* fullScreen = nullptr;
+SDL_Surface* zoomDisplay = nullptr;
+const SDL_Rect AREA_3X = {0, 0, 960, 720};
+const SDL_Rect AREA_FULL = {240, 0, 1440, 1080};
+
+bool nearestMatches(SDL_Surface* source, SDL_Surface* dest, const SDL_Rect& area)
+{
+    for (int y = 0; y < area.h; y++) {
+        for (int x = 0; x < area.w; x++) {
+            uint32_t want = row<uint32_t>(source, y * source->h / area.h)[x * source->w / area.w];
+            if (row<uint32_t>(dest, area.y + y)[area.x + x] != want) {
+                printf("enlarged output differs at (%d, %d) of a %dx%d area\n", x, y, area.w, area.h);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool enlargedMatchReference()
+{
+    scaleNearest(source8888, window3x, AREA_3X);
+    scaleDouble(source8888, window4x);
+    scaleNearest(source8888, fullScreen, AREA_FULL);
+    scaleNearest(zoomDisplay, window3x, AREA_3X);
+    const SDL_Rect area4x = {0, 0, 1280, 960};
+    bool ok = nearestMatches(zoomDisplay, window3x, AREA_3X) && nearestMatches(source8888, window4x, area4x) &&
+              nearestMatches(source8888, fullScreen, AREA_FULL);
+    scaleNearest(source8888, window3x, AREA_3X);
+    return ok && nearestMatches(source8888, window3x, AREA_3X);
+}
+
+void countEnlarged(benchmark::State& state, int64_t pixelsWritten)
+{
+    state.SetBytesProcessed(state.iterations() * (SOURCE_W * SOURCE_H * 4 + pixelsWritten * 4));
+}
+
+void window2xBlit(benchmark::State& state)
+{
+    for (auto _ : state) {
+        SDL_BlitSurface(source8888, nullptr, window2x, nullptr);
+        benchmark::ClobberMemory();
+    }
+    countEnlarged(state, 640 * 480);
+}
+
+void window3xNearest(benchmark::State& state)
+{
+    for (auto _ : state) {
+        scaleNearest(source8888, window3x, AREA_3X);
+        benchmark::ClobberMemory();
+    }
+    countEnlarged(state, 960 * 720);
+}
+
+void window4xDouble(benchmark::State& state)
+{
+    for (auto _ : state) {
+        scaleDouble(source8888, window4x);
+        benchmark::ClobberMemory();
+    }
+    countEnlarged(state, 1280 * 960);
+}
+
+void fullScreen1080(benchmark::State& state)
+{
+    for (auto _ : state) {
+        scaleNearest(source8888, fullScreen, AREA_FULL);
+        benchmark::ClobberMemory();
+    }
+    countEnlarged(state, 1440 * 1080);
+}
+
+void zoomedView3x(benchmark::State& state)
+{
+    for (auto _ : state) {
+        scaleNearest(zoomDisplay, window3x, AREA_3X);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * (DEST_W * DEST_H * 4 + 960 * 720 * 4));
+}
+
+void softStretch3x(benchmark::State& state)
+{
+    SDL_Rect area = AREA_3X;
+    for (auto _ : state) {
+        SDL_SoftStretch(source8888, nullptr, window3x, &area);
+        benchmark::ClobberMemory();
+    }
+    countEnlarged(state, 960 * 720);
+}
 }
 
 BENCHMARK(ourScaleDown565);
@@ -159,6 +262,12 @@ BENCHMARK(ourScaleDown8888);
 BENCHMARK(gfxShrinkSurface);
 BENCHMARK(sdlSoftStretch);
 BENCHMARK(memoryTraffic);
+BENCHMARK(window2xBlit);
+BENCHMARK(window3xNearest);
+BENCHMARK(window4xDouble);
+BENCHMARK(fullScreen1080);
+BENCHMARK(zoomedView3x);
+BENCHMARK(softStretch3x);
 
 int main(int argc, char** argv)
 {
@@ -171,6 +280,16 @@ int main(int argc, char** argv)
         return 1;
     }
     puts("scale-down output matches the per-channel (sum + 2) / 4 average");
+    window2x = make8888(640, 480);
+    window3x = make8888(960, 720);
+    window4x = make8888(1280, 960);
+    fullScreen = make8888(1920, 1080);
+    zoomDisplay = make8888(DEST_W, DEST_H);
+    SDL_BlitSurface(source8888, nullptr, zoomDisplay, nullptr);
+    if (!enlargedMatchReference()) {
+        return 1;
+    }
+    puts("enlarged output matches the nearest-pixel picture");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

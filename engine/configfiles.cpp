@@ -17,6 +17,7 @@ const int CONFIG_RELEASE = 1;
 const int VOLUME_MAX = 128;
 const int GAMMA_MIN = 1;
 const int GAMMA_MAX = 20;
+const int MAX_SCALE_SETTING = 4;
 
 // Switches this thread to "C" numbers for the lifetime of the object.
 class CNumbers {
@@ -75,6 +76,23 @@ bool readBlock(const char* path, int* values, int count)
     return got == static_cast<size_t>(count * 4);
 }
 
+// The desktop's settings (the window scale, the endings seen) are a third
+// line, written only when one of them is set: a file without it (older,
+// or the handheld's) fits the desktop, and older versions of the game read
+// their two lines and stop.
+void readDesktopLine(FILE* file, Engine* engine)
+{
+    int scale = 0;
+    int seen = 0;
+    int got = fscanf(file, "%d %d", &scale, &seen);
+    if (got >= 1 && scale >= 0 && scale <= MAX_SCALE_SETTING) {
+        engine->windowScale = scale;
+    }
+    if (got == 2) {
+        engine->endingsSeen = seen;
+    }
+}
+
 // A failed write leaves the old file whole and says so.
 void writeBlock(const char* path, const int* values, int count)
 {
@@ -113,6 +131,7 @@ void Config::loadConfig()
         if (fscanf(file, "%f %d", &version, &release) == 2) {
             fscanf(file, "%d %d %d %d %d %d %d", &engine->fullscreen, &game.musicVolume, &game.soundVolume,
                    &game.audioOutput, &game.gamma, &engine->extremeUnlocked, &game.gore);
+            readDesktopLine(file, engine);
         }
     }
     fclose(file);
@@ -133,9 +152,13 @@ void Config::saveConfig()
     char text[256];
     {
         CNumbers numbers;
-        snprintf(text, sizeof(text), "%f %d\n%d %d %d %d %d %d %d\n", CONFIG_VERSION, CONFIG_RELEASE,
-                 engine->fullscreen, game.musicVolume, game.soundVolume, game.audioOutput, game.gamma,
-                 engine->extremeUnlocked, game.gore);
+        int length = snprintf(text, sizeof(text), "%f %d\n%d %d %d %d %d %d %d\n", CONFIG_VERSION,
+                              CONFIG_RELEASE, engine->fullscreen, game.musicVolume, game.soundVolume,
+                              game.audioOutput, game.gamma, engine->extremeUnlocked, game.gore);
+        bool fits = length > 0 && length < static_cast<int>(sizeof(text));
+        if (fits && (engine->windowScale != 0 || engine->endingsSeen != 0)) {
+            snprintf(text + length, sizeof(text) - length, "%d %d\n", engine->windowScale, engine->endingsSeen);
+        }
     }
     if (!writeWholeFile(path, text, strlen(text))) {
         printf("Error Saving Config to %s\n", path);

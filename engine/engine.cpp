@@ -18,6 +18,8 @@ const int VOLUME_MAX = 128;
 const char CHEAT_SEQUENCE[] = "ldruabdrlu";
 const int JOYPAD_CAPTURE_OFFSET = 1000;
 const int NO_JOYSTICK_BUTTON = -2;
+const int LOGICAL_WIDTH = 640;
+const int LOGICAL_HEIGHT = 480;
 
 // Handheld buttons 8 to 17 and the key each one stands for.
 const SDLKey BUTTON_KEYS[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_PAUSE, SDLK_TAB, SDLK_a,
@@ -39,6 +41,21 @@ const DirectionButton DIRECTION_BUTTONS[8] = {
     {DIR_RIGHT, SDLK_RIGHT, -1, SDLK_UNKNOWN}, {DIR_UP, SDLK_UP, DIR_RIGHT, SDLK_RIGHT},
 };
 
+// A desktop pad's directions and the arrow keys they hold.
+struct PadDirection {
+    int bit;
+    SDLKey key;
+};
+const PadDirection PAD_DIRECTIONS[] = {
+    {PAD_UP, SDLK_UP}, {PAD_DOWN, SDLK_DOWN}, {PAD_LEFT, SDLK_LEFT}, {PAD_RIGHT, SDLK_RIGHT}};
+// The direction each control stands for, in control order (0: none).
+const int PAD_CONTROL_DIRECTIONS[CONTROL_COUNT] = {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, 0, 0, 0, 0, 0};
+const int PAD_X_AXIS = 0;
+const int PAD_Y_AXIS = 1;
+// The sensitivity setting, kept inside what a stick can report.
+const int PAD_DEAD_ZONE_MIN = 3000;
+const int PAD_DEAD_ZONE_MAX = 32000;
+
 void pushKeyEvent(SDLKey key, bool pressed)
 {
     SDL_Event event;
@@ -59,6 +76,16 @@ Engine::Engine()
 void Engine::userPath(char* out, int size, const char* name) const
 {
     snprintf(out, size, "%s%s", userHome, name);
+}
+
+const char* Engine::workPrefix() const
+{
+    return workHome[0] != 0 ? workHome : userHome;
+}
+
+void Engine::workPath(char* out, int size, const char* name) const
+{
+    snprintf(out, size, "%s%s", workPrefix(), name);
 }
 
 void Engine::doFrameLoop()
@@ -85,19 +112,33 @@ bool Engine::userAccepts() const
            keyState[SDLK_LCTRL] || keyState[SDLK_RETURN];
 }
 
+// The mouse is read in window pixels; the picture may be larger than the
+// handheld's display and lie between full screen's borders.
 int Engine::getMouseX() const
 {
-    return mouseX * 2;
+    int width = displayArea.w > 0 ? displayArea.w : LOGICAL_WIDTH / 2;
+    return (mouseX - displayArea.x) * LOGICAL_WIDTH / width;
 }
 
 int Engine::getMouseY() const
 {
-    return mouseY * 2;
+    int height = displayArea.h > 0 ? displayArea.h : LOGICAL_HEIGHT / 2;
+    return (mouseY - displayArea.y) * LOGICAL_HEIGHT / height;
 }
 
+// On a picture at least as large as the logical screen the pointer goes to
+// the first window pixel that reads back as (x, y), so the hub's pointer,
+// moved by the arrow keys through here, never creeps; on the handheld's
+// display it goes to (x/2, y/2).
 void Engine::setMouse(int x, int y)
 {
-    SDL_WarpMouse(x / 2, y / 2);
+    int wx = x * displayArea.w;
+    int wy = y * displayArea.h;
+    if (displayArea.w >= LOGICAL_WIDTH) {
+        wx += LOGICAL_WIDTH - 1;
+        wy += LOGICAL_HEIGHT - 1;
+    }
+    SDL_WarpMouse(Uint16(displayArea.x + wx / LOGICAL_WIDTH), Uint16(displayArea.y + wy / LOGICAL_HEIGHT));
 }
 
 void Engine::appendCheatInitial(char initial)
@@ -142,6 +183,11 @@ void Engine::keyDown(SDLKey key)
 {
     if (key < 0 || key >= KEY_STATES) {
         return;
+    }
+    // Alt+Enter asks for full screen as F11 does; as a Return, the menu
+    // on view would act on it too
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (keyState[SDLK_LALT] || keyState[SDLK_RALT])) {
+        key = SDLK_F11;
     }
     keyState[key] = 1;
     snprintf(lastKeyName, sizeof(lastKeyName), "%s", SDL_GetKeyName(key));
@@ -201,6 +247,80 @@ void Engine::translateJoystickButton(int button, bool pressed)
     }
 }
 
+// ---- a pad on a desktop ----------------------------------------------------
+
+// The arrow keys follow the union of what the stick, the hat and the
+// direction buttons hold, so letting go of one keeps a direction another
+// still holds.
+void Engine::updatePadDirections()
+{
+    int held = padAxisBits | padHatBits | padButtonBits;
+    for (const PadDirection& d : PAD_DIRECTIONS) {
+        if ((held & d.bit) != (padDirections & d.bit)) {
+            pushKeyEvent(d.key, (held & d.bit) != 0);
+        }
+    }
+    padDirections = held;
+}
+
+// Only the first stick steers: other axes are often triggers, which rest
+// at one end. The dead zone is the sensitivity of the joystick menu.
+void Engine::translatePadAxis(int axis, int value)
+{
+    if (axis > PAD_Y_AXIS) {
+        return;
+    }
+    int threshold = config.joystickBindings[0];
+    limitInt(threshold, PAD_DEAD_ZONE_MIN, PAD_DEAD_ZONE_MAX);
+    int low = (axis == PAD_X_AXIS) ? PAD_LEFT : PAD_UP;
+    int high = (axis == PAD_X_AXIS) ? PAD_RIGHT : PAD_DOWN;
+    padAxisBits &= ~(low | high);
+    if (value <= -threshold) {
+        padAxisBits |= low;
+    } else if (value >= threshold) {
+        padAxisBits |= high;
+    }
+    updatePadDirections();
+}
+
+void Engine::translatePadHat(int value)
+{
+    padHatBits = 0;
+    padHatBits |= (value & SDL_HAT_UP) ? PAD_UP : 0;
+    padHatBits |= (value & SDL_HAT_DOWN) ? PAD_DOWN : 0;
+    padHatBits |= (value & SDL_HAT_LEFT) ? PAD_LEFT : 0;
+    padHatBits |= (value & SDL_HAT_RIGHT) ? PAD_RIGHT : 0;
+    updatePadDirections();
+}
+
+// A button does what the control bound to it does. Fire and jump also
+// accept (Return) in the menus, briefings and scenes; the pause button
+// is Escape, which opens the menu that holds a mission and goes back or
+// skips everywhere else.
+void Engine::translatePadButton(int button, bool pressed)
+{
+    for (int i = 0; i < CONTROL_COUNT; i++) {
+        if (config.joystickBindings[i + 1] != button) {
+            continue;
+        }
+        const int dirBit = PAD_CONTROL_DIRECTIONS[i];
+        if (dirBit != 0) {
+            padButtonBits = pressed ? (padButtonBits | dirBit) : (padButtonBits & ~dirBit);
+            updatePadDirections();
+        } else if (i == CONTROL_PAUSE) {
+            pushKeyEvent(SDLK_ESCAPE, pressed);
+        } else {
+            int key = config.keyBindings[i];
+            if (key > 0 && key < KEY_STATES) {
+                pushKeyEvent(static_cast<SDLKey>(key), pressed);
+            }
+            if (i == CONTROL_FIRE || i == CONTROL_JUMP) {
+                pushKeyEvent(SDLK_RETURN, pressed);
+            }
+        }
+    }
+}
+
 void Engine::getInput()
 {
     SDL_GetMouseState(&mouseX, &mouseY);
@@ -227,7 +347,21 @@ void Engine::getInput()
         }
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
-            translateJoystickButton(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+            if (config.handheldPad) {
+                translateJoystickButton(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+            } else {
+                translatePadButton(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+            }
+            break;
+        case SDL_JOYAXISMOTION:
+            if (!config.handheldPad) {
+                translatePadAxis(event.jaxis.axis, event.jaxis.value);
+            }
+            break;
+        case SDL_JOYHATMOTION:
+            if (!config.handheldPad) {
+                translatePadHat(event.jhat.value);
+            }
             break;
         case SDL_QUIT:
             if (allowQuit) {

@@ -62,8 +62,14 @@ public:
     unsigned char allowQuit = 0;
 
     char userHome[1024] = {};
+    // prefix of the work files (music.mod, font.ttf); empty: userHome's
+    char workHome[1024] = {};
     int audioChannels = 2;
     int fullscreen = 0;
+    // the window size in handheld displays: 1-4, 0 fits the desktop
+    int windowScale = 0;
+    // where the picture lies in the window, for the mouse (set by Graphics)
+    SDL_Rect displayArea = {0, 0, 320, 240};
 
     SDL_RWops* rw = nullptr;
     unsigned char* resourceBuffer = nullptr;
@@ -95,6 +101,17 @@ public:
     unsigned char zoom = 0;
     unsigned char missionView = 0;
 
+    // A desktop pad: the directions its stick, hat and direction buttons
+    // hold, one bit each (PAD_ bits), and the arrow keys they hold now.
+    int padAxisBits = 0;
+    int padHatBits = 0;
+    int padButtonBits = 0;
+    int padDirections = 0;
+
+    // ENDING_ bits: the long scenes already watched to the end, which may
+    // be skipped from then on (kept in the options file)
+    int endingsSeen = 0;
+
     // input
     void getInput();
     void flushInput();
@@ -117,6 +134,9 @@ public:
 
     // Per-user file path: the user-directory prefix followed by `name`.
     void userPath(char* out, int size, const char* name) const;
+    // Work file path: the work-file prefix followed by `name`.
+    void workPath(char* out, int size, const char* name) const;
+    const char* workPrefix() const;
 
     // archive
     bool unpack(const char* filename, int kind);
@@ -138,6 +158,24 @@ private:
     bool captureKey(SDLKey key);
     void translateJoystickButton(int button, bool pressed);
     void pushDirection(int dir, SDLKey key, int change);
+    void translatePadButton(int button, bool pressed);
+    void translatePadAxis(int axis, int value);
+    void translatePadHat(int value);
+    void updatePadDirections();
+};
+
+// Directions a desktop pad holds.
+enum {
+    PAD_UP = 1,
+    PAD_DOWN = 2,
+    PAD_LEFT = 4,
+    PAD_RIGHT = 8
+};
+
+// Long scenes watched to the end once.
+enum {
+    ENDING_CREDITS = 1,      // the credits roll
+    ENDING_FINAL_SCENE = 2   // the scene after the final battle
 };
 
 // The nine game controls of a frame, in this fixed order.
@@ -163,6 +201,9 @@ public:
     Engine* engine = nullptr;
     int control[CONTROL_COUNT] = {};
     SDL_Joystick* joystick = nullptr;
+    // The handheld's buttons are fixed; a pad on a desktop follows the
+    // joystick bindings and its stick and hat steer.
+    bool handheldPad = true;
     // sensitivity, then one button per control
     int joystickBindings[CONTROL_COUNT + 1] = {};
     int keyBindings[CONTROL_COUNT] = {};

@@ -9,6 +9,7 @@
 
 #include "engine/globals.h"
 #include "engine/states.h"
+#include "engine/userfiles.h"
 #include "graphics/audio.h"
 #include "graphics/graphics.h"
 #include "menus/replay.h"
@@ -35,6 +36,7 @@ const char* const HELP_LINES[] = {
     "\tquarrow -playback replay.dat\n",
     "Additional Commands",
     "\t-fullscreen         Start the game in Full Screen mode",
+    "\t-scale <1-4>        Window size in 320x240 steps (remembered; default fits the desktop)",
     "\t-mono               Use mono sound output instead of stereo",
     "\t-noaudio            Disables audio",
     "\t-version            Display version number",
@@ -58,6 +60,7 @@ void printHelp()
     for (const char* line : HELP_LINES) {
         puts(line);
     }
+    printFileLayout(fileLayout);
 }
 
 void printMapList()
@@ -82,6 +85,25 @@ const char* fileArgument(int argc, char** argv, int i)
     return argv[i + 1];
 }
 
+// Display choices made on the command line win over the saved options,
+// which are read later.
+int fullscreenOption = 0;
+int scaleOption = 0;
+
+// "-scale N" with N from 1 to 4 sets the remembered window scale.
+bool readScale(int argc, char** argv, int i)
+{
+    int scale = 0;
+    char extra = 0;
+    if (i + 1 >= argc || sscanf(argv[i + 1], "%d%c", &scale, &extra) != 1 || scale < 1 ||
+        scale > MAX_WINDOW_SCALE) {
+        printf("The option -scale needs a window scale from 1 to %d after it.\n", MAX_WINDOW_SCALE);
+        return false;
+    }
+    engine.windowScale = scaleOption = scale;
+    return true;
+}
+
 void setReplayFile(const char* name, int mode)
 {
     snprintf(replay.fileName, sizeof(replay.fileName), "%s", name);
@@ -103,11 +125,17 @@ int parseCommandLine(int argc, char** argv, int* status)
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         if (strcmp(arg, "-fullscreen") == 0) {
-            engine.fullscreen = 1;
+            engine.fullscreen = fullscreenOption = 1;
         } else if (strcmp(arg, "-noaudio") == 0) {
             engine.audioChannels = 0;
         } else if (strcmp(arg, "-mono") == 0) {
             engine.audioChannels = 1;
+        } else if (strcmp(arg, "-scale") == 0) {
+            if (!readScale(argc, argv, i)) {
+                *status = 1;
+                return -1;
+            }
+            i++;
         } else if (strcmp(arg, "-version") == 0) {
             printVersion();
         } else if (strcmp(arg, "--help") == 0) {
@@ -186,19 +214,18 @@ static void setUpReplay()
     }
 }
 
-// The dummy driver headless runs use offers only 8 bits per pixel; the
-// handheld's 16-bit 5-6-5 is asked for instead so they draw the same.
+// The window fits the desktop unless a scale was chosen; full screen, from
+// the command line or the saved options, is there from the first frame.
 static void openDisplay()
 {
-    graphics.video = SDL_SetVideoMode(DISPLAY_WIDTH, DISPLAY_HEIGHT, 0, SDL_HWPALETTE);
-    if (graphics.video != nullptr && graphics.video->format->BitsPerPixel == 8) {
-        graphics.video = SDL_SetVideoMode(DISPLAY_WIDTH, DISPLAY_HEIGHT, 16, SDL_HWPALETTE);
-    }
-    if (graphics.video == nullptr) {
-        printf("Couldn't set 320x240 video mode: %s\n", SDL_GetError());
+    graphics.engine = &engine;
+    graphics.readDesktopSize();
+    if (!graphics.openDisplay()) {
+        printf("Couldn't set %dx%d video mode: %s\n", DISPLAY_WIDTH * graphics.scale,
+               DISPLAY_HEIGHT * graphics.scale, SDL_GetError());
         exit(1);
     }
-    const SDL_PixelFormat* f = graphics.video->format;
+    const SDL_PixelFormat* f = graphics.display()->format;
     SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, f->BitsPerPixel,
                                               f->Rmask, f->Gmask, f->Bmask, f->Amask);
     graphics.screen = (frame != nullptr) ? SDL_DisplayFormat(frame) : nullptr;
@@ -209,9 +236,6 @@ static void openDisplay()
         printf("Couldn't create offscreen surface : %s\n", SDL_GetError());
         exit(1);
     }
-    // the frame and the display share one format, so the halving path is
-    // fixed for the whole run
-    graphics.chooseScaleDown();
 }
 
 static void openAudio()
@@ -231,6 +255,7 @@ static void openJoystick()
     if (SDL_NumJoysticks() > 0) {
         SDL_JoystickEventState(SDL_ENABLE);
         config.joystick = SDL_JoystickOpen(0);
+        config.handheldPad = !graphics.desktopIsRoomy();
     }
 }
 
@@ -238,11 +263,11 @@ static void openJoystick()
 static void extractFont()
 {
     char path[1100];
-    engine.userPath(path, sizeof(path), "font.ttf");
+    engine.workPath(path, sizeof(path), "font.ttf");
     remove(path);
     SDL_Delay(FONT_SETTLE_MS);
     if (!engine.unpack("data/vera.ttf", PAK_FONT)) {
-        showFontErrorAndExit(engine.userHome);
+        showFontErrorAndExit(engine.workPrefix());
     }
 }
 
@@ -279,6 +304,12 @@ void startSystem()
 {
     config.engine = &engine;
     config.loadConfig();
+    if (fullscreenOption != 0) {
+        engine.fullscreen = 1;
+    }
+    if (scaleOption != 0) {
+        engine.windowScale = scaleOption;
+    }
 
     Uint32 flags = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
     if (engine.audioChannels != 0) {
@@ -318,10 +349,10 @@ void startSystem()
     engine.startupComplete = 1;
 }
 
-static void removeUserFile(const char* name)
+static void removeWorkFile(const char* name)
 {
     char path[1100];
-    engine.userPath(path, sizeof(path), name);
+    engine.workPath(path, sizeof(path), name);
     remove(path);
 }
 
@@ -329,14 +360,14 @@ void shutdownSystem()
 {
     replay.header.score = game.score;
     audio.destroy();
-    removeUserFile("music.mod");
+    removeWorkFile("music.mod");
     engine.destroy();
     graphics.destroy();
     if (engine.startupComplete) {
         givePlayerOptionsBack();
         config.saveConfig();
     }
-    removeUserFile("font.ttf");
+    removeWorkFile("font.ttf");
 
     int joysticks = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : 0;
     if (joysticks > 0) {
@@ -399,10 +430,15 @@ int runGame(int argc, char** argv)
 {
     // Reading the archive's directory comes first: without it nothing else
     // can work, so a missing archive is reported before anything else.
-    engine.pak.setPakFile("quarrow.pak");
+    FileEnvironment environment;
+    readFileEnvironment(environment);
+    chooseFileLayout(environment, fileLayout);
+    engine.pak.setPakFile(fileLayout.pakFile);
+    snprintf(engine.userHome, sizeof(engine.userHome), "%s", fileLayout.userHome);
+    snprintf(engine.workHome, sizeof(engine.workHome), "%s", fileLayout.workHome);
     replay.reset();
 
-    bindtextdomain("quarrow", "./locale/");
+    bindtextdomain("quarrow", fileLayout.localeDir);
     setlocale(LC_ALL, "");
     // Texts follow the player's language; numbers in data files, settings
     // and printed figures stay in the "C" form everywhere.
@@ -414,6 +450,9 @@ int runGame(int argc, char** argv)
     int state = parseCommandLine(argc, argv, &status);
     if (state < 0) {
         exit(status);
+    }
+    if (!makeUserFolders(fileLayout)) {
+        exit(1);
     }
     setUpReplay();
     if (replay.mode != REPLAY_MODE_NONE) {

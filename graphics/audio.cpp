@@ -117,7 +117,7 @@ void Audio::freeMusic()
 bool Audio::extractMusic(const char* filename)
 {
     char path[1100];
-    engine->userPath(path, sizeof(path), "music.mod");
+    engine->workPath(path, sizeof(path), "music.mod");
     remove(path);
     SDL_Delay(MUSIC_SETTLE_MS);
     freeMusic();

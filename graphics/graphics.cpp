@@ -447,5 +447,6 @@ void Graphics::destroy()
             *surface = nullptr;
         }
     }
+    freeOwnVideo();
     medalMessageTimer = 0;
 }

@@ -12,6 +12,8 @@ const int SCREEN_WIDTH = 640;
 const int SCREEN_HEIGHT = 480;
 const int VIDEO_WIDTH = 320;
 const int VIDEO_HEIGHT = 240;
+// Desktop windows are 1 to 4 times the handheld's display.
+const int MAX_WINDOW_SCALE = 4;
 
 const int MAX_FONTS = 6;
 const int MAX_TILES = 256;
@@ -42,8 +44,10 @@ typedef void (*ScaleDownFunction)(const SDL_Surface* source, SDL_Surface* dest);
 // The single drawing service. The whole game draws into `screen`, the
 // 640x480 logical frame; updateScreen presents it on `video`, the 320x240
 // display, scaled down by two or (zoomed, in missions) as a one-to-one
-// window around the hero. Graphics owns every picture it loads, the tile
-// pictures, the sprite list and the fonts.
+// window around the hero. On a desktop `window` is larger than `video`:
+// the logical screen goes onto it whole, and the zoomed view is drawn on
+// `video` first and then enlarged. Graphics owns every picture it loads,
+// the tile pictures, the sprite list and the fonts.
 class Graphics {
 public:
     Engine* engine = nullptr;
@@ -57,7 +61,7 @@ public:
     int waterAnim = 201;
     int slimeAnim = 208;
     int lavaAnim = 215;
-    char screenshotPath[64] = {};
+    char screenshotPath[1200] = {};
     char chatText[1024] = {};
     SDL_Surface* medalMessage = nullptr;
     int medalMessageTimer = 0;
@@ -65,7 +69,13 @@ public:
     int medalType = -2;
     SDL_Surface* fadeBlack = nullptr;
     int screenshotNumber = 0;
-    SDL_Surface* video = nullptr;   // the display; SDL owns it
+    SDL_Surface* video = nullptr;   // the 320x240 display
+    SDL_Surface* window = nullptr;  // what SDL shows; SDL owns it
+    SDL_Surface* ownVideo = nullptr;  // `video` when the window is larger
+    int scale = 1;                  // the window's size in displays
+    int desktopWidth = 0;           // 0 when the driver does not say
+    int desktopHeight = 0;
+    SDL_Rect picture = {0, 0, VIDEO_WIDTH, VIDEO_HEIGHT};  // inside `window`
     SDL_Surface* screen = nullptr;  // the logical screen
     SDL_Surface* background = nullptr;
     SDL_Surface* tile[MAX_TILES] = {};
@@ -100,6 +110,16 @@ public:
     // Picks the scale-down for the display's pixel format; run once when
     // the display and the logical screen exist.
     void chooseScaleDown();
+    // --- display (display.cpp) ---
+    void readDesktopSize();
+    bool desktopIsRoomy() const;
+    // The window, or `video` where no window was opened (tests).
+    SDL_Surface* display() const;
+    // Opens the window for the Engine's fullscreen flag and scale setting;
+    // false when SDL refuses the mode.
+    bool openDisplay();
+    void setFullScreen(bool on);
+    void setWindowScale(int setting);
     void mapColours();
     SDL_Surface* createSurface(int w, int h);
     SDL_Surface* alphaRect(int w, int h, int r, int g, int b);
@@ -153,6 +173,11 @@ private:
     void presentFrame();
     void takeScreenshot();
     void toggleFullScreen();
+    void placePicture();
+    void freeOwnVideo();
+    void reopenDisplay();
+    void enlargeOntoWindow(SDL_Surface* source);
+    void fillBorders();
     void freeTiles();
     void drawFatalText();
     void drawFatalMessage(const char* message, int y);
@@ -161,6 +186,17 @@ private:
 
 // The font error report; ends the program with status 1.
 [[noreturn]] void showFontErrorAndExit(const char* userHome);
+
+// The largest window scale (1 to 4) whose window fits the desktop below
+// its panel; 1 when the size is unknown.
+int fitScale(int desktopWidth, int desktopHeight);
+// A scale setting of 1 to 4 is kept; anything else fits the desktop.
+int chooseScale(int setting, int desktopWidth, int desktopHeight);
+
+// One past the highest screenshot number already in the folder.
+int nextScreenshotNumber(const char* folder);
+// F10, F11, or Alt with Return or keypad Enter.
+bool fullScreenKeysHeld(const unsigned char* keys);
 
 // Left and top edge of the 320x240 zoom window inside the 640x480 view for
 // a hero at (px, py) within that view.

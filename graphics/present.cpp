@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "engine/engine.h"
@@ -12,10 +13,14 @@
 
 namespace {
 const int SCREENSHOT_KEY = SDLK_F12;
-const int FULLSCREEN_KEY = SDLK_F10;
-const int FULLSCREEN_RETURN_KEY = SDLK_RETURN;
-const int FULLSCREEN_ALT_KEY = SDLK_LALT;
+// F10 and F11 switch full screen alone, Return and keypad Enter with
+// either Alt key
+const int FULLSCREEN_KEYS[] = {SDLK_F10, SDLK_F11};
+const int FULLSCREEN_ENTER_KEYS[] = {SDLK_RETURN, SDLK_KP_ENTER};
+const int FULLSCREEN_ALT_KEYS[] = {SDLK_LALT, SDLK_RALT};
 const char SCREENSHOT_FOLDER[] = "screenshots";
+const char SCREENSHOT_PREFIX[] = "screenshot";
+const char SCREENSHOT_SUFFIX[] = ".bmp";
 const Uint32 FATAL_FRAME_MS = 16;
 const int FATAL_MARGIN_PX = 5;
 const int FATAL_LINE_PX = 20;
@@ -43,8 +48,13 @@ void getZoomWindow(int px, int py, int& left, int& top)
     limitInt(top, 0, SCREEN_HEIGHT - VIDEO_HEIGHT);
 }
 
+// The zoomed view is drawn on the 320x240 display and, in a larger
+// window, enlarged from there; the logical screen is halved onto the
+// 320x240 window, copied whole onto the 2x one and enlarged onto larger
+// ones.
 void Graphics::presentFrame()
 {
+    SDL_Surface* shown = display();
     if (engine->zoom && engine->missionView && getZoomFocus != nullptr) {
         int x;
         int y;
@@ -55,40 +65,105 @@ void Graphics::presentFrame()
         int left;
         int top;
         getZoomWindow(x - engine->cameraX, y - engine->cameraY, left, top);
-        SDL_Rect window = {Sint16(left), Sint16(top), VIDEO_WIDTH, VIDEO_HEIGHT};
-        SDL_BlitSurface(screen, &window, video, nullptr);
+        SDL_Rect zoomWindow = {Sint16(left), Sint16(top), VIDEO_WIDTH, VIDEO_HEIGHT};
+        SDL_BlitSurface(screen, &zoomWindow, video, nullptr);
         if (drawZoomedHud != nullptr) {
             drawZoomedHud();
         }
+        if (shown != video) {
+            enlargeOntoWindow(video);
+        }
         return;
     }
-    lock(screen);
-    lock(video);
-    scaleDown(screen, video);
-    unlock(video);
-    unlock(screen);
+    if (shown == video) {
+        lock(screen);
+        lock(video);
+        scaleDown(screen, video);
+        unlock(video);
+        unlock(screen);
+    } else if (picture.w == SCREEN_WIDTH && picture.h == SCREEN_HEIGHT) {
+        SDL_Rect at = picture;
+        SDL_BlitSurface(screen, nullptr, shown, &at);
+    } else {
+        enlargeOntoWindow(screen);
+    }
+}
+
+// One past the highest "screenshotNNN.bmp" in the folder (0 when there is
+// none), so a new run never overwrites the shots of an earlier one.
+int nextScreenshotNumber(const char* folder)
+{
+    DIR* dir = opendir(folder);
+    if (dir == nullptr) {
+        return 0;
+    }
+    const size_t prefix = strlen(SCREENSHOT_PREFIX);
+    int next = 0;
+    while (const struct dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (strncmp(name, SCREENSHOT_PREFIX, prefix) != 0) {
+            continue;
+        }
+        char* end = nullptr;
+        long number = strtol(name + prefix, &end, 10);
+        if (end != name + prefix && name[prefix] >= '0' && name[prefix] <= '9' &&
+            strcmp(end, SCREENSHOT_SUFFIX) == 0 && number >= next && number < 1000000) {
+            next = static_cast<int>(number) + 1;
+        }
+    }
+    closedir(dir);
+    return next;
 }
 
 void Graphics::takeScreenshot()
 {
+    char folder[1100];
+    engine->userPath(folder, sizeof(folder), SCREENSHOT_FOLDER);
     struct stat info;
-    if (stat(SCREENSHOT_FOLDER, &info) != 0) {
-        mkdir(SCREENSHOT_FOLDER, 0755);
+    if (stat(folder, &info) != 0) {
+        mkdir(folder, 0755);
     }
-    snprintf(screenshotPath, sizeof(screenshotPath), "%s/screenshot%.3d.bmp", SCREENSHOT_FOLDER,
-             screenshotNumber);
+    int next = nextScreenshotNumber(folder);
+    if (next > screenshotNumber) {
+        screenshotNumber = next;
+    }
+    snprintf(screenshotPath, sizeof(screenshotPath), "%s/%s%.3d%s", folder, SCREENSHOT_PREFIX, screenshotNumber,
+             SCREENSHOT_SUFFIX);
     SDL_SaveBMP(screen, screenshotPath);
     screenshotNumber++;
     engine->keyState[SCREENSHOT_KEY] = 0;
 }
 
+bool fullScreenKeysHeld(const unsigned char* keys)
+{
+    bool enter = false;
+    bool alt = false;
+    for (int key : FULLSCREEN_ENTER_KEYS) {
+        enter = enter || keys[key];
+    }
+    for (int key : FULLSCREEN_ALT_KEYS) {
+        alt = alt || keys[key];
+    }
+    bool function = false;
+    for (int key : FULLSCREEN_KEYS) {
+        function = function || keys[key];
+    }
+    return function || (enter && alt);
+}
+
+// The keys are used up, so holding them does not switch back next frame.
 void Graphics::toggleFullScreen()
 {
-    SDL_WM_ToggleFullScreen(video);
-    engine->fullscreen = !engine->fullscreen;
-    engine->keyState[FULLSCREEN_KEY] = 0;
-    engine->keyState[FULLSCREEN_RETURN_KEY] = 0;
-    engine->keyState[FULLSCREEN_ALT_KEY] = 0;
+    setFullScreen(!engine->fullscreen);
+    for (int key : FULLSCREEN_KEYS) {
+        engine->keyState[key] = 0;
+    }
+    for (int key : FULLSCREEN_ENTER_KEYS) {
+        engine->keyState[key] = 0;
+    }
+    for (int key : FULLSCREEN_ALT_KEYS) {
+        engine->keyState[key] = 0;
+    }
 }
 
 void Graphics::updateScreen()
@@ -98,12 +173,11 @@ void Graphics::updateScreen()
         drawMedalBanner();
     }
     presentFrame();
-    SDL_Flip(video);
+    SDL_Flip(display());
     if (engine->keyState[SCREENSHOT_KEY]) {
         takeScreenshot();
     }
-    const unsigned char* keys = engine->keyState;
-    if (keys[FULLSCREEN_KEY] || (keys[FULLSCREEN_RETURN_KEY] && keys[FULLSCREEN_ALT_KEY])) {
+    if (fullScreenKeysHeld(engine->keyState)) {
         toggleFullScreen();
     }
 }

@@ -67,7 +67,7 @@ void Graphics::loadFont(int slot, const char* filename, int size)
         fonts[slot] = nullptr;
     }
     char path[1100];
-    engine->userPath(path, sizeof(path), "font.ttf");
+    engine->workPath(path, sizeof(path), "font.ttf");
     for (int points = 1; points <= MAX_POINT_SIZE; points++) {
         int width = 0;
         TTF_Font* font = openAtPointSize(path, points, width);
@@ -85,7 +85,7 @@ void Graphics::loadFont(int slot, const char* filename, int size)
         TTF_CloseFont(font);
     }
     if (fonts[slot] == nullptr) {
-        showFontErrorAndExit(engine->userHome);
+        showFontErrorAndExit(engine->workPrefix());
     }
     TTF_SetFontStyle(fonts[slot], TTF_STYLE_NORMAL);
 }

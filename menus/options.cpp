@@ -129,6 +129,7 @@ void loadOptionsWidgets()
 void bindOptionsMenu(OptionsMenu& menu)
 {
     setWidgetVariable("fullscreen", &engine.fullscreen);
+    setWidgetVariable("scale", &engine.windowScale);
     setWidgetVariable("soundvol", &game.soundVolume);
     setWidgetVariable("musicvol", &game.musicVolume);
     setWidgetVariable("output", &game.audioOutput);
@@ -144,8 +145,10 @@ void bindOptionsMenu(OptionsMenu& menu)
         enableWidget("musicvol", false);
         enableWidget("output", false);
     }
-    // the handheld's buttons reach the game through fixed keys
-    enableWidget("joysticks", false);
+    // the handheld's buttons reach the game through fixed keys, and its
+    // display has one size
+    enableWidget("joysticks", config.joystick != nullptr && !config.handheldPad);
+    showWidget("scale", graphics.desktopIsRoomy());
     showWidget("cheats", engine.cheatsUnlocked != 0);
 }
 
@@ -158,7 +161,10 @@ static void applyOptionChanges()
         audio.setMusicVolume(game.musicVolume);
     }
     if (widgetChanged("fullscreen")) {
-        SDL_WM_ToggleFullScreen(graphics.video);
+        graphics.setFullScreen(engine.fullscreen != 0);
+    }
+    if (widgetChanged("scale")) {
+        graphics.setWindowScale(engine.windowScale);
     }
     if (widgetChanged("gamma") && game.gamma > 0) {
         float gamma = game.gamma * GAMMA_STEP;

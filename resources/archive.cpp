@@ -44,10 +44,10 @@ bool Engine::unpack(const char* filename, int kind)
         }
         return true;
     case PAK_MUSIC:
-        userPath(path, sizeof(path), "music.mod");
+        workPath(path, sizeof(path), "music.mod");
         return writeWorkFile(path, resourceBuffer, size);
     case PAK_FONT:
-        userPath(path, sizeof(path), "font.ttf");
+        workPath(path, sizeof(path), "font.ttf");
         return writeWorkFile(path, resourceBuffer, size);
     default:
         return true;

@@ -76,12 +76,12 @@ void FileData::fromBytes(const unsigned char* in)
     location = readLE32(in + 68);
 }
 
-void showPakErrorAndExit()
+void showPakErrorAndExit(const char* path)
 {
     puts("\nFatal Error: The Quarrow PAK file was either not found or was not accessable.");
     puts("(If you compiled from source did you forget to run make install?)");
     puts("The path to the file was expected to be,\n");
-    puts("quarrow.pak\n");
+    printf("%s\n\n", path);
     puts("Please try running the game again. If problems persist either reinstall the game or check,\n");
     puts("the Quarrow : Ironmire project page shipped with your copy of the game");
     puts("for updates.\n");
@@ -97,7 +97,7 @@ Pak::~Pak()
 void Pak::setPakFile(const char* filename)
 {
     if (!openPakFile(filename)) {
-        showPakErrorAndExit();
+        showPakErrorAndExit(pakFilename);
     }
 }
 
@@ -189,7 +189,7 @@ bool Pak::unpack(const char* filename, unsigned char** destination)
     }
     FILE* file = fopen(pakFilename, "rb");
     if (file == nullptr) {
-        showPakErrorAndExit();
+        showPakErrorAndExit(pakFilename);
     }
     free(input);
     input = static_cast<unsigned char*>(malloc(static_cast<size_t>(currentFile->cSize * 1.01) + 12));

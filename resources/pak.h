@@ -52,4 +52,4 @@ private:
 };
 
 // Prints the archive report and exits with status 1.
-[[noreturn]] void showPakErrorAndExit();
+[[noreturn]] void showPakErrorAndExit(const char* path);

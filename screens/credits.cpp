@@ -122,14 +122,22 @@ static void drawCredits(const CreditsRoll& roll, SDL_Surface* background)
     graphics.drawRect(0, SCREEN_HEIGHT - BAND_HEIGHT, SCREEN_WIDTH, BAND_HEIGHT, graphics.black, graphics.screen);
 }
 
+// Once the credits have rolled to their end, a later roll may be cut short
+// with Escape, Return, Space, Ctrl or a pad button.
 static void rollCredits(CreditsRoll& roll, SDL_Surface* background)
 {
     audio.loadMusic(CREDITS_MUSIC);
     audio.playMusic();
     engine.resetTimer();
+    const bool skippable = (engine.endingsSeen & ENDING_CREDITS) != 0;
+    engine.clearInput();
     while (creditsRolling(roll)) {
         graphics.updateScreen();
         engine.getInput();
+        if (skippable && engine.userAccepts()) {
+            engine.clearInput();
+            return;
+        }
         engine.doTimeDifference();
         scrollCredits(roll, engine.timeDifference);
         drawCredits(roll, background);
@@ -150,6 +158,7 @@ void doCredits()
     }
     makeCreditPictures(roll);
     rollCredits(roll, background);
+    engine.endingsSeen |= ENDING_CREDITS;
     graphics.delay(HOLD_MS);
     audio.fadeMusic();
     graphics.fadeToBlack();

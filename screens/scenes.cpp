@@ -285,8 +285,12 @@ static void stageEndScene()
     audio.loadMusic(finalBattle ? FINAL_MUSIC : SCENE_MUSIC);
     char section[LINE_SIZE];
     snprintf(section, sizeof(section), "%s End", game.stageName);
+    // the game's last scene plays whole the first time it is seen
     if (loadCutscene(section)) {
-        playCutscene(!finalBattle);
+        playCutscene(!finalBattle || (engine.endingsSeen & ENDING_FINAL_SCENE) != 0);
+        if (finalBattle) {
+            engine.endingsSeen |= ENDING_FINAL_SCENE;
+        }
     }
     finishScene();
 }

@@ -164,4 +164,43 @@ TEST_F(ConfigFiles, ShortOrMissingFilesKeepDefaults)
     EXPECT_EQ(SDLK_LEFT, c.keyBindings[CONTROL_LEFT]);
 }
 
+// The desktop's third line: the window scale and the endings seen. Files
+// without it read as before and a game that never set them writes the
+// two-line file of older versions.
+TEST_F(ConfigFiles, DesktopLineIsOptionalBothWays)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        int scale;
+        int seen;
+    };
+    const Case cases[] = {
+        {"older two-line file", "1.17 1\n1 50 64 2 10 0 1\n", 0, 0},
+        {"scale only", "1.17 1\n1 50 64 2 10 0 1\n3\n", 3, 0},
+        {"scale and endings", "1.17 1\n1 50 64 2 10 0 1\n2 3\n", 2, 3},
+        {"scale out of range", "1.17 1\n1 50 64 2 10 0 1\n9 1\n", 0, 1},
+        {"junk after the options", "1.17 1\n1 50 64 2 10 0 1\nx\n", 0, 0},
+    };
+    for (const Case& k : cases) {
+        e.windowScale = e.endingsSeen = 0;
+        write("config", k.file);
+        c.loadConfig();
+        EXPECT_EQ(k.scale, e.windowScale) << k.name;
+        EXPECT_EQ(k.seen, e.endingsSeen) << k.name;
+        EXPECT_EQ(1, e.fullscreen) << k.name << ": the options before it still read";
+    }
+
+    game.resetAll();
+    e.fullscreen = 0;
+    e.windowScale = 3;
+    e.endingsSeen = ENDING_CREDITS;
+    c.saveConfig();
+    EXPECT_EQ("1.170000 1\n0 50 64 2 10 0 1\n3 1\n", read("config"));
+    e.windowScale = 0;
+    e.endingsSeen = 0;
+    c.saveConfig();
+    EXPECT_EQ("1.170000 1\n0 50 64 2 10 0 1\n", read("config"));
+}
+
 }

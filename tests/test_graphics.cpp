@@ -476,10 +476,8 @@ TEST(MapTiles, KeysAndAlphaFollowTheFolder)
 TEST(Screenshots, F12MakesTheFolderAndNumbersTheFiles)
 {
     startVideo();
-    std::string dir = makeScratchDir();
-    char previous[1024];
-    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::string home = makeScratchDir();
+    snprintf(engine.userHome, sizeof(engine.userHome), "%s", home.c_str());
     graphics.screenshotNumber = 0;
     for (int i = 0; i < 2; i++) {
         engine.keyState[SDLK_F12] = 1;
@@ -488,16 +486,54 @@ TEST(Screenshots, F12MakesTheFolderAndNumbersTheFiles)
     }
     graphics.updateScreen();
     struct stat info;
-    EXPECT_EQ(stat("screenshots/screenshot000.bmp", &info), 0);
-    EXPECT_EQ(stat("screenshots/screenshot001.bmp", &info), 0);
-    EXPECT_NE(stat("screenshots/screenshot002.bmp", &info), 0);
+    EXPECT_EQ(stat((home + "screenshots/screenshot000.bmp").c_str(), &info), 0);
+    EXPECT_EQ(stat((home + "screenshots/screenshot001.bmp").c_str(), &info), 0);
+    EXPECT_NE(stat((home + "screenshots/screenshot002.bmp").c_str(), &info), 0);
     EXPECT_EQ(graphics.screenshotNumber, 2);
-    SDL_Surface* shot = SDL_LoadBMP("screenshots/screenshot000.bmp");
+    SDL_Surface* shot = SDL_LoadBMP((home + "screenshots/screenshot000.bmp").c_str());
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->w, SCREEN_WIDTH);
     EXPECT_EQ(shot->h, SCREEN_HEIGHT);
     SDL_FreeSurface(shot);
-    EXPECT_EQ(chdir(previous), 0);
+}
+
+// A new run starts after the highest shot already there, whatever else the
+// folder holds.
+TEST(Screenshots, NumberingContinuesAfterEarlierRuns)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> files;
+        int next;
+    };
+    const Case cases[] = {
+        {"empty folder", {}, 0},
+        {"one earlier shot", {"screenshot000.bmp"}, 1},
+        {"gaps keep the highest", {"screenshot003.bmp", "screenshot012.bmp", "screenshot007.bmp"}, 13},
+        {"past three digits", {"screenshot1000.bmp"}, 1001},
+        {"other files ignored",
+         {"screenshot.bmp", "screenshot005.png", "screenshotX12.bmp", "shot099.bmp", "screenshot002.bmp.old"},
+         0},
+    };
+    for (const Case& c : cases) {
+        std::string dir = makeScratchDir();
+        for (const char* file : c.files) {
+            writeFile(dir + file, {1});
+        }
+        EXPECT_EQ(nextScreenshotNumber(dir.c_str()), c.next) << c.name;
+    }
+    EXPECT_EQ(nextScreenshotNumber("/nonexistent/quarrow/shots"), 0);
+
+    startVideo();
+    std::string home = makeScratchDir();
+    snprintf(engine.userHome, sizeof(engine.userHome), "%s", home.c_str());
+    writeFile(home + "screenshots/screenshot004.bmp", {1});
+    graphics.screenshotNumber = 0;
+    engine.keyState[SDLK_F12] = 1;
+    graphics.updateScreen();
+    struct stat info;
+    EXPECT_EQ(stat((home + "screenshots/screenshot005.bmp").c_str(), &info), 0);
+    EXPECT_EQ(gfxtest::readFile(home + "screenshots/screenshot004.bmp").size(), 1u) << "never overwritten";
 }
 
 TEST(Colours, TableIsMappedToTheScreen)
@@ -515,7 +551,7 @@ TEST(Colours, TableIsMappedToTheScreen)
     EXPECT_EQ(graphics.infoBar->h, 25);
 }
 
-TEST(FullScreen, F10OrAltReturnToggleOnce)
+TEST(FullScreen, F10F11OrAltEnterToggleOnce)
 {
     startVideo();
     struct Case {
@@ -527,7 +563,10 @@ TEST(FullScreen, F10OrAltReturnToggleOnce)
         {"F10", {SDLK_F10}, true},
         {"Alt+Return", {SDLK_RETURN, SDLK_LALT}, true},
         {"Return alone", {SDLK_RETURN}, false},
-        {"right Alt+Return", {SDLK_RETURN, SDLK_RALT}, false},
+        {"right Alt+Return", {SDLK_RETURN, SDLK_RALT}, true},
+        {"F11", {SDLK_F11}, true},
+        {"Alt+keypad Enter", {SDLK_KP_ENTER, SDLK_LALT}, true},
+        {"Alt alone", {SDLK_LALT}, false},
     };
     for (const Case& c : cases) {
         engine.clearInput();

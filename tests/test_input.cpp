@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/globals.h"
 #include "menus/widget.h"
@@ -34,6 +36,33 @@ protected:
         event.jbutton.button = n;
         event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&event);
+    }
+    static void axis(int n, int value)
+    {
+        SDL_Event event;
+        memset(&event, 0, sizeof(event));
+        event.type = SDL_JOYAXISMOTION;
+        event.jaxis.axis = n;
+        event.jaxis.value = Sint16(value);
+        SDL_PushEvent(&event);
+    }
+    static void hat(int value)
+    {
+        SDL_Event event;
+        memset(&event, 0, sizeof(event));
+        event.type = SDL_JOYHATMOTION;
+        event.jhat.value = Uint8(value);
+        SDL_PushEvent(&event);
+    }
+    // What the arrow keys hold, as "udlr" letters.
+    std::string arrows() const
+    {
+        std::string held;
+        held += e.keyState[SDLK_UP] ? "u" : "";
+        held += e.keyState[SDLK_DOWN] ? "d" : "";
+        held += e.keyState[SDLK_LEFT] ? "l" : "";
+        held += e.keyState[SDLK_RIGHT] ? "r" : "";
+        return held;
     }
     void tap(SDLKey key)
     {
@@ -83,6 +112,156 @@ TEST_F(Input, ButtonsBecomeKeys)
         button(c.button, false);
         e.getInput();
         EXPECT_EQ(0, e.keyState[c.key]) << "button " << c.button;
+    }
+}
+
+// A pad on a desktop: the first stick (past the sensitivity setting) and
+// the hat steer with the arrow keys, together with buttons bound to
+// directions; one letting go never drops a direction another still holds.
+class DesktopPad : public Input {
+protected:
+    void SetUp() override
+    {
+        Input::SetUp();
+        config.handheldPad = false;
+        config.setDefaultJoystick();
+    }
+    void TearDown() override
+    {
+        config.handheldPad = true;
+        config.setDefaultJoystick();
+        Input::TearDown();
+    }
+};
+
+TEST_F(DesktopPad, StickAndHatSteerWithADeadZone)
+{
+    struct Step {
+        const char* what;
+        int kind;  // 0: axis 0, 1: axis 1, 2: hat, 3: axis 2
+        int value;
+        const char* held;
+    };
+    const Step steps[] = {
+        {"a nudge inside the dead zone", 0, -24999, ""},
+        {"stick left past it", 0, -25000, "l"},
+        {"stick down too", 1, 32767, "dl"},
+        {"hat right while the stick holds left", 2, SDL_HAT_RIGHT, "dlr"},
+        {"stick back to rest", 0, 0, "dr"},
+        {"stick y back to rest", 1, 100, "r"},
+        {"a trigger on the third axis is ignored", 3, -32768, "r"},
+        {"hat up-left", 2, SDL_HAT_UP | SDL_HAT_LEFT, "ul"},
+        {"hat centred", 2, SDL_HAT_CENTERED, ""},
+    };
+    for (const Step& s : steps) {
+        if (s.kind == 2) {
+            hat(s.value);
+        } else {
+            axis(s.kind == 3 ? 2 : s.kind, s.value);
+        }
+        e.getInput();
+        EXPECT_EQ(s.held, arrows()) << s.what;
+    }
+    config.joystickBindings[0] = 8000;
+    axis(0, 9000);
+    e.getInput();
+    EXPECT_EQ("r", arrows()) << "the sensitivity setting is the dead zone";
+    axis(0, 0);
+    e.getInput();
+}
+
+TEST_F(DesktopPad, ButtonsFollowTheBindings)
+{
+    config.joystickBindings[1 + CONTROL_LEFT] = 11;
+    config.joystickBindings[1 + CONTROL_FIRE] = 0;
+    config.joystickBindings[1 + CONTROL_JUMP] = 1;
+    config.joystickBindings[1 + CONTROL_PAUSE] = 9;
+    config.joystickBindings[1 + CONTROL_MAP] = 4;
+    struct Case {
+        int button;
+        std::vector<SDLKey> keys;
+    };
+    const Case cases[] = {
+        {11, {SDLK_LEFT}},
+        {0, {SDLK_x, SDLK_RETURN}},  // fire also accepts in the menus
+        {1, {SDLK_b, SDLK_RETURN}},
+        {9, {SDLK_ESCAPE}},          // pause opens the menu, goes back, skips
+        {4, {SDLK_TAB}},
+    };
+    for (const Case& c : cases) {
+        button(c.button, true);
+        e.getInput();
+        for (SDLKey key : c.keys) {
+            EXPECT_EQ(1, e.keyState[key]) << "button " << c.button << " key " << key;
+        }
+        button(c.button, false);
+        e.getInput();
+        for (SDLKey key : c.keys) {
+            EXPECT_EQ(0, e.keyState[key]) << "button " << c.button << " key " << key;
+        }
+    }
+    // the handheld's fixed meaning of button 8 (Start) is gone
+    button(8, true);
+    e.getInput();
+    EXPECT_EQ(0, e.keyState[SDLK_ESCAPE]);
+    // a bound direction button and the stick share the direction
+    axis(0, -30000);
+    button(11, true);
+    axis(0, 0);
+    e.getInput();
+    EXPECT_EQ("l", arrows());
+    button(11, false);
+    e.getInput();
+    EXPECT_EQ("", arrows());
+}
+
+TEST_F(Input, AltEnterIsTheFullScreenKeyNotAReturn)
+{
+    for (SDLKey alt : {SDLK_LALT, SDLK_RALT}) {
+        e.clearInput();
+        push(SDL_KEYDOWN, alt);
+        push(SDL_KEYDOWN, SDLK_RETURN);
+        e.getInput();
+        EXPECT_EQ(0, e.keyState[SDLK_RETURN]) << "a menu must not choose on Alt+Enter";
+        EXPECT_EQ(1, e.keyState[SDLK_F11]);
+    }
+    e.clearInput();
+    tap(SDLK_RETURN);
+    push(SDL_KEYDOWN, SDLK_RETURN);
+    e.getInput();
+    EXPECT_EQ(1, e.keyState[SDLK_RETURN]) << "Return alone stays Return";
+    EXPECT_EQ(0, e.keyState[SDLK_F11]);
+}
+
+TEST_F(Input, HandheldIgnoresSticks)
+{
+    axis(0, -32768);
+    hat(SDL_HAT_UP);
+    e.getInput();
+    EXPECT_EQ("", arrows());
+}
+
+// The mouse is read in window pixels and handed out in logical ones.
+TEST(Engine, MouseFollowsThePictureInTheWindow)
+{
+    struct Case {
+        SDL_Rect area;
+        int mouseX, mouseY;
+        int x, y;
+    };
+    const Case cases[] = {
+        {{0, 0, 320, 240}, 160, 120, 320, 240},    // the handheld: doubled
+        {{0, 0, 640, 480}, 160, 120, 160, 120},    // 2x window: one to one
+        {{0, 0, 960, 720}, 300, 150, 200, 100},    // 3x
+        {{240, 0, 1440, 1080}, 240, 1079, 0, 479}, // full screen between borders
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        e.displayArea = c.area;
+        e.mouseX = c.mouseX;
+        e.mouseY = c.mouseY;
+        EXPECT_EQ(c.x, e.getMouseX()) << c.area.w;
+        EXPECT_EQ(c.y, e.getMouseY()) << c.area.w;
     }
 }
 

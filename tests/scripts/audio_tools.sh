@@ -5,8 +5,8 @@
 # and line of the fault. Needs openmpt123 and python3.
 set -u
 BUILD=$1
-MUSIC=$BUILD/tools/music/quarrow-music
-SFX=$BUILD/tools/sfx/quarrow-sfx
+MUSIC=$BUILD/quarrow-music
+SFX=$BUILD/quarrow-sfx
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 fail=0

@@ -4,7 +4,7 @@
 # with the file and line of the fault.
 set -u
 BUILD=$1
-TOOL=$BUILD/tools/pics/quarrow-pics
+TOOL=$BUILD/quarrow-pics
 SRC=$(dirname "$0")/../../content/gfx
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

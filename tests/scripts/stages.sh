@@ -6,9 +6,8 @@ BUILD=$1
 SRC=$2
 PAK=$BUILD/quarrow.pak
 ROOT=$BUILD/pakroot
-VIEW=$BUILD/tools/stagec/quarrow-stageview
+VIEW=$BUILD/quarrow-stageview
 PAKTOOL=$BUILD/quarrow-pak
-[ -x "$PAKTOOL" ] || PAKTOOL=$BUILD/tools/pak/quarrow-pak
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 
