@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FUZZ_CATCH_EXIT();
     fuzzing::writeScratchFile("fuzz.pak", data, size);
     Pak pak;
     if (!pak.openPakFile((fuzzing::scratchFolder() + "fuzz.pak").c_str())) {

@@ -11,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzing::startGame();
+    FUZZ_CATCH_EXIT();
     const size_t keyBytes = std::min<size_t>(size, 36);
     const size_t joyBytes = std::min<size_t>(size - keyBytes, 40);
     fuzzing::writeScratchFile("keyboard.cfg", data, keyBytes);

@@ -1,6 +1,7 @@
-// The stage loader, on stage files (FUZZ_STORED_STATE unset) or on the
-// stored state of a revisited stage (set): the lines are read, every item
-// is picked up and a few frames of the stage's machinery run.
+// The stage loader's lines, as a stage file has them (FUZZ_STORED_STATE
+// unset) or as the stored state of a revisited stage (set): the lines are
+// read, every item is picked up and a few frames of the stage's machinery
+// run.
 //
 // Lines the game is meant to stop at (an unknown keyword, a sprite, sound
 // or picture the archive lacks) end the program by design, so only lines
@@ -65,7 +66,7 @@ bool spritesKnown(const char* keyword, const char* line)
 bool lineTaken(const std::string& line)
 {
     if (numbersOnly(line)) {
-        return true;
+        return false;
     }
     char skill[64] = {}, keyword[64] = {};
     int words = sscanf(line.c_str(), "%63s %63s", skill, keyword);
@@ -77,7 +78,7 @@ bool lineTaken(const std::string& line)
     }
     for (const char* taken : TAKEN) {
         if (strcmp(keyword, taken) == 0) {
-            return spritesKnown(keyword, line.c_str());
+            return spritesKnown(keyword, line.c_str()) && fuzzing::definesKnown(line, 2);
         }
     }
     return false;
@@ -111,6 +112,8 @@ void startOnce()
     started = true;
     fuzzing::startGame();
     loadResources();
+    // the loader drops the define table when it is done; stage lines need it
+    engine.loadDefines();
 }
 
 void runStage()
@@ -131,33 +134,33 @@ void runStage()
 }
 }
 
+// Each line goes through readStageLine, the reader readStage and a
+// revisit's stored state use for every line (without the loading bar,
+// which costs a frame per line).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     startOnce();
+    FUZZ_CATCH_EXIT();
     game.resetAll();
     gameData.clear();
     map.persistentStages.clear();
-    std::vector<std::string> lines = takenLines(data, size);
-    std::string text;
+    map.clear();
+    map.setName("Fuzz Stage");
 #ifdef FUZZ_STORED_STATE
-    for (int row = 0; row < MAP_HEIGHT; row++) {
-        text += "0\n";
-    }
-    text += "EMHX STAGENAME \"Fuzz Stage\"\nEMHX PREVIOUSLY_VISITED\n";
-    gameData.set("Fuzz Stage", "Reach the Exit", 0, 1);
-    StageState* state = map.createStageState("Fuzz Stage");
-    for (const std::string& line : lines) {
-        state->addLine((line + "\n").c_str());
-    }
+    const bool fromState = true;
+    setStageSource("stored state of Fuzz Stage", 0);
 #else
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-#endif
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
+    const bool fromState = false;
     setStageSource("fuzz", 0);
-    readStage(buffer.data());
+#endif
+    int number = 0;
+    for (const std::string& line : takenLines(data, size)) {
+        setStageSource(fromState ? "stored state of Fuzz Stage" : "fuzz", ++number);
+        int result = readStageLine(line.c_str(), fromState);
+        if (result == STAGE_LINE_END || result == STAGE_LINE_REVISIT) {
+            break;
+        }
+    }
     runStage();
     map.clear();
     return 0;

@@ -27,18 +27,37 @@ seed() {
     rm -rf "$dir"
     mkdir -p "$dir"
     case $target in
-    archive) cp "$gameBuild/quarrow.pak" "$dir/" ;;
+    archive)
+        # small archives packed from a few of the game's own files
+        for set in "defines.h defItems" "weapons defEnemies optionWidgets.wiz" "credits"; do
+            small=$work/seeds/small
+            rm -rf "$small"
+            mkdir -p "$small/data"
+            for name in $set; do
+                cp "$root/data/$name" "$small/data/"
+            done
+            "$gameBuild/quarrow-pak" build "$dir/$(echo "$set" | tr -c 'a-zA-Z\n' _).pak" "$small" > /dev/null
+        done
+        rm -rf "$work/seeds/small" ;;
     stage | stagestate)
         for f in "$root"/data/*; do
-            if head -c 4000 "$f" | grep -q 'STAGENAME'; then
+            if grep -q 'STAGENAME' "$f"; then
                 # the keyword lines, without the 300 tile rows
                 grep -v '^[0-9 ]*$' "$f" > "$dir/$(basename "$f")" || true
             fi
         done ;;
     save)
+        # a sound record (skill 1) and records and stage lines of the game's
+        # own stages as the persistence text
+        record() {
+            head -c 108 /dev/zero
+            printf '\001\000\000\000\001\000\000\000'
+            head -c 180 /dev/zero
+        }
         for f in "$root"/data/*; do
-            if head -c 4000 "$f" | grep -q 'STAGENAME'; then
-                { head -c 296 /dev/zero; grep -v '^[0-9 ]*$' "$f" | head -50; } > "$dir/$(basename "$f")"
+            if grep -q 'STAGENAME' "$f"; then
+                { record; printf '"Grasslands" "Reach the Exit" 1 1\n"@EOF@" "@EOF@" -1 -1\nGrasslands\n20\n'
+                  grep -v '^[0-9 ]*$' "$f" | head -20; echo "@EOF@"; } > "$dir/$(basename "$f")"
             fi
         done ;;
     config) printf '%s' "1.170000 1
@@ -52,7 +71,7 @@ seed() {
     definitions)
         for f in "$root"/data/*; do
             case $f in *.wiz) continue ;; esac
-            if ! head -c 4000 "$f" | grep -q 'STAGENAME'; then
+            if ! grep -q 'STAGENAME' "$f"; then
                 cp "$f" "$dir/"
             fi
         done ;;

@@ -45,6 +45,9 @@ struct Widget : GameObject {
 bool loadWidgets(const char* filename);
 // The same from a widget file's text (cut into lines in place).
 void readWidgetText(char* text);
+// False for a line whose name, group, label or options are longer than
+// their fields; such a line ends the program when read (the files are ours).
+bool widgetLineFits(const char* line);
 void clearWidgets();
 Widget* getWidgetByName(const char* name);
 void setWidgetVariable(const char* name, int* variable);

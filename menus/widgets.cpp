@@ -76,14 +76,28 @@ static void checkLength(const char* text, size_t limit)
     }
 }
 
+static int scanWidget(const char* line, char* name, char* group, char* label, char* options, Widget* widget)
+{
+    return sscanf(line, "%*s %1023s %1023s %*c %1023[^\"] %*c %*c %1023[^\"] %*c %d %d %d %d", name, group, label,
+                  options, &widget->x, &widget->y, &widget->min, &widget->max);
+}
+
+bool widgetLineFits(const char* line)
+{
+    char name[LINE_FIELD] = {}, group[LINE_FIELD] = {}, label[LINE_FIELD] = {}, options[LINE_FIELD] = {};
+    Widget scratch;
+    scanWidget(line, name, group, label, options, &scratch);
+    return strlen(name) <= MAX_NAME_CHARS && strlen(group) <= MAX_NAME_CHARS && strlen(label) <= MAX_LABEL_CHARS &&
+           strlen(options) <= MAX_OPTIONS_CHARS;
+}
+
 static Widget* parseWidget(const char* line)
 {
     char type[LINE_FIELD] = {}, name[LINE_FIELD] = {}, group[LINE_FIELD] = {};
     char label[LINE_FIELD] = {}, options[LINE_FIELD] = {};
     Widget* widget = new Widget();
     sscanf(line, "%1023s", type);
-    int read = sscanf(line, "%*s %1023s %1023s %*c %1023[^\"] %*c %*c %1023[^\"] %*c %d %d %d %d", name, group,
-                      label, options, &widget->x, &widget->y, &widget->min, &widget->max);
+    int read = scanWidget(line, name, group, label, options, widget);
     if (read != 8) {
         printf("Warning: widget line not understood: %s\n", line);
     }
