@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/start" "$work/data" "$work/runtime"
 ln -s "$BUILD/quarrow.pak" "$work/data/quarrow.pak"
-"$BUILD/quarrow-replay" write "$SOURCE/tests/replays/practice_exit.txt" "$work/replay.dat" > /dev/null
+"$BUILD/quarrow-replay" write "$SOURCE/tests/solutions/practice.txt" "$work/replay.dat" > /dev/null
 
 installed() {
     (cd "$work/start" && env QUARROW_DATA_DIR="$work/data" XDG_DATA_HOME="$work/xdg" \
