@@ -5,10 +5,12 @@
 
 #include <libintl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "bosses/boss.h"
 #include "campaign/gamedata.h"
 #include "engine/globals.h"
 #include "engine/states.h"
@@ -63,6 +65,10 @@ const int MESSAGE_GREEN = 1;
 const int MESSAGE_ORANGE = 2;
 const char SPACE_STATION[] = "Space Station";
 const char FINAL_BATTLE[] = "Final Battle";
+// How close an awake boss must be to the hero before the fight tune starts:
+// about a screen, so the switch comes as the boss shows up.
+const float BOSS_MUSIC_RANGE_X_PX = 400;
+const float BOSS_MUSIC_RANGE_Y_PX = 300;
 }
 
 bool trainingMission = false;
@@ -106,10 +112,11 @@ static const char* missionOutcome()
 // is, what he has left, and how far each objective has come.
 static void traceFrame(int frame)
 {
-    printf("frame %d: x %d y %d (tile %d %d) health %d oxygen %d fuel %d status %d MIAs %d/%d |", frame,
-           static_cast<int>(player.x), static_cast<int>(player.y), static_cast<int>(player.x) / TILE_SIZE,
+    printf("frame %d: x %d y %d (tile %d %d) health %d oxygen %d fuel %d status %d weapon %s enemies %d MIAs %d/%d |",
+           frame, static_cast<int>(player.x), static_cast<int>(player.y), static_cast<int>(player.x) / TILE_SIZE,
            static_cast<int>(player.y) / TILE_SIZE, player.health, player.oxygen, player.fuel, game.missionStatus,
-           map.foundMIAs, map.totalMIAs);
+           player.currentWeapon != nullptr ? player.currentWeapon->name : "none", map.enemies.size(), map.foundMIAs,
+           map.totalMIAs);
     for (GameObject* o = map.objectives.getHead()->next; o != nullptr; o = o->next) {
         const Objective* objective = static_cast<const Objective*>(o);
         printf(" %s%s %d/%d;", objective->required ? "" : "(optional) ", objective->description,
@@ -147,6 +154,20 @@ void startNewGame(int skill)
     }
 }
 
+// The bases play their approach tune until the boss in charge is awake and
+// in view. Sound only: nothing here touches the simulation.
+static void doBossMusic()
+{
+    const Boss* boss = map.mainBossPart;
+    if (boss == nullptr || !boss->active || boss->health <= 0) {
+        return;
+    }
+    if (fabsf(boss->x - player.x) < BOSS_MUSIC_RANGE_X_PX &&
+        fabsf(boss->y - player.y) < BOSS_MUSIC_RANGE_Y_PX) {
+        audio.playWakeMusic();
+    }
+}
+
 void doGameFrame()
 {
     engine.getInput();
@@ -171,6 +192,7 @@ void doGameFrame()
     doMias();
     if (map.bossStage) {
         doBosses();
+        doBossMusic();
     }
     doEnemies();
     doObstacles();
