@@ -87,7 +87,7 @@ for target in $targets; do
     mkdir -p "$corpus" "$findings"
     log=$work/$target.log
     echo "== fuzz_$target for ${seconds}s"
-    if ! "$fuzzBuild/fuzz/fuzz_$target" -max_total_time="$seconds" -jobs=1 -workers=1 -rss_limit_mb=2048 \
+    if ! "$fuzzBuild/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
         -max_len=65536 -timeout=30 -artifact_prefix="$findings/" "$corpus" "$work/seeds/$target" > "$log" 2>&1; then
         echo "fuzz_$target found a fault; see $log and $findings/"
         tail -40 "$log"
