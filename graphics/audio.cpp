@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/engine.h"
 
@@ -11,6 +12,26 @@ const int MUSIC_HALT_MS = 5;
 const int MUSIC_FADE_MS = 3500;
 const int MIXER_CHANNELS = 8;
 const char GAME_OVER_MUSIC[] = "music/friendDied.mod";
+
+// Tunes that only lead up to a boss: the bases play their approach until
+// the boss wakes, then the fight tune takes over.
+struct WakeTune {
+    const char* approach;
+    const char* fight;
+};
+const WakeTune WAKE_TUNES[] = {
+    {"music/biomech.xm", "music/boss.xm"},
+};
+
+const char* fightTuneFor(const char* approach)
+{
+    for (const WakeTune& row : WAKE_TUNES) {
+        if (strcmp(row.approach, approach) == 0) {
+            return row.fight;
+        }
+    }
+    return nullptr;
+}
 }
 
 Audio audio;
@@ -128,10 +149,26 @@ bool Audio::extractMusic(const char* filename)
     return music != nullptr;
 }
 
+void Audio::freeWakeMusic()
+{
+    if (wakeMusic != nullptr) {
+        Mix_FreeMusic(wakeMusic);
+        wakeMusic = nullptr;
+    }
+}
+
+// The fight tune goes through the work file first, so the tune that plays
+// is the one the work file holds afterwards.
 bool Audio::loadMusic(const char* filename)
 {
     if (!audioOn()) {
         return true;
+    }
+    freeWakeMusic();
+    const char* fight = fightTuneFor(filename);
+    if (fight != nullptr && extractMusic(fight)) {
+        wakeMusic = music;
+        music = nullptr;
     }
     if (!extractMusic(filename)) {
         return false;
@@ -222,6 +259,7 @@ void Audio::free()
         freeSlot(slot);
     }
     freeMusic();
+    freeWakeMusic();
 }
 
 void Audio::destroy()
@@ -250,5 +288,29 @@ void Audio::setOutput(int value)
     } else {
         haltMusic();
         stopAmbience();
+    }
+}
+
+// No delay and no file work here: it runs inside a frame. The approach tune
+// has stopped by the time it is freed, so freeing it waits for nothing, and
+// a reload after a lost life brings back the fight tune.
+void Audio::playWakeMusic()
+{
+    if (!audioOn() || wakeMusic == nullptr) {
+        return;
+    }
+    Mix_Music* approach = music;
+    music = wakeMusic;
+    wakeMusic = nullptr;
+    const char* fight = fightTuneFor(musicName);
+    if (fight != nullptr) {
+        snprintf(musicName, sizeof(musicName), "%s", fight);
+    }
+    if (output != 0) {
+        Mix_PlayMusic(music, -1);
+        Mix_VolumeMusic(musicVolume);
+    }
+    if (approach != nullptr) {
+        Mix_FreeMusic(approach);
     }
 }

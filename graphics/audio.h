@@ -24,6 +24,9 @@ public:
     int soundVolume = 80;
     Mix_Music* music = nullptr;
     int output = 2;
+    // The fight tune of a stage whose own tune is only the approach: held
+    // in memory from the stage load so the switch costs no file work.
+    Mix_Music* wakeMusic = nullptr;
 
     void setSoundVolume(int volume);
     void setMusicVolume(int volume);
@@ -44,11 +47,14 @@ public:
     void free();
     void destroy();
     void setOutput(int value);
+    // Swaps to the held fight tune once; nothing when there is none.
+    void playWakeMusic();
 
 private:
     bool audioOn() const;
     bool extractMusic(const char* filename);
     void freeMusic();
+    void freeWakeMusic();
     void freeSlot(int slot);
 };
 
