@@ -282,7 +282,7 @@ void removeMean(std::vector<double>& mix, bool loop)
     }
 }
 
-void normalise(const Recipe& r, std::vector<double>& mix)
+void normaliseByPeak(const Recipe& r, std::vector<double>& mix)
 {
     double peak = 0;
     for (double x : mix) {
@@ -294,6 +294,49 @@ void normalise(const Recipe& r, std::vector<double>& mix)
     double target = std::pow(10.0, r.peakDb / 20.0);
     for (double& x : mix) {
         x *= target / peak;
+    }
+}
+
+// Above the knee the peaks bend smoothly toward the ceiling, so a sound with
+// sharp transients (a pistol crack) reaches its group's loudness without
+// clipping.
+const double LIMIT_KNEE = 0.5;
+const double LIMIT_CEILING_DB = -1.1;
+
+double softLimit(double x)
+{
+    double ceiling = std::pow(10.0, LIMIT_CEILING_DB / 20.0);
+    double a = std::fabs(x);
+    if (a <= LIMIT_KNEE) {
+        return x;
+    }
+    double room = ceiling - LIMIT_KNEE;
+    double bent = LIMIT_KNEE + room * std::tanh((a - LIMIT_KNEE) / room);
+    return x < 0 ? -bent : bent;
+}
+
+// The limiter takes a little loudness back, so the gain is refined a few
+// times against the limited result.
+void normaliseByLoudness(const Recipe& r, double targetDb, std::vector<double>& mix)
+{
+    const std::vector<double> dry = mix;
+    double gainDb = targetDb - shortTermLoudnessDb(dry, r.rate);
+    for (int pass = 0; pass < 4; pass++) {
+        double gain = std::pow(10.0, gainDb / 20.0);
+        for (size_t i = 0; i < mix.size(); i++) {
+            mix[i] = softLimit(dry[i] * gain);
+        }
+        gainDb += targetDb - shortTermLoudnessDb(mix, r.rate);
+    }
+}
+
+void normalise(const Recipe& r, std::vector<double>& mix)
+{
+    double targetDb = 0;
+    if (!r.group.empty() && loudnessGroupDb(r.group, targetDb)) {
+        normaliseByLoudness(r, targetDb, mix);
+    } else {
+        normaliseByPeak(r, mix);
     }
 }
 
@@ -541,6 +584,15 @@ bool applyLine(Recipe& recipe, const std::string& key, const std::vector<std::st
         }
         return true;
     }
+    if (key == "group") {
+        double unused = 0;
+        if (args.size() != 1 || !loudnessGroupDb(args[0], unused)) {
+            error = "'group' needs one of: explosion, boss, voice, shot, world, impact, ui, pickup, ambience";
+            return false;
+        }
+        recipe.group = args[0];
+        return true;
+    }
     static const char* globalKeys[] = { "rate", "peak", "echo", "fade", "loop", "total", "dccut" };
     bool global = false;
     for (const char* g : globalKeys) {
@@ -576,6 +628,49 @@ bool applyLine(Recipe& recipe, const std::string& key, const std::vector<std::st
     }
     error = "unknown keyword '" + key + "'";
     return false;
+}
+
+} // namespace synth
+
+namespace synth {
+
+// The mix from loud to soft: what threatens the hero is heard over what the
+// hero does, and that over the small rewards; ambiences sit under it all.
+bool loudnessGroupDb(const std::string& group, double& db)
+{
+    static const std::map<std::string, double> GROUPS = {
+        { "explosion", -11 },
+        { "boss", -12 },
+        { "voice", -13 },
+        { "shot", -15 },
+        { "world", -15 },
+        { "impact", -16 },
+        { "ui", -17 },
+        { "pickup", -18 },
+        { "ambience", -20 },
+    };
+    auto row = GROUPS.find(group);
+    if (row == GROUPS.end()) {
+        return false;
+    }
+    db = row->second;
+    return true;
+}
+
+double shortTermLoudnessDb(const std::vector<double>& samples, double rate)
+{
+    size_t window = std::max<size_t>(1, (size_t)(rate * 0.1));
+    size_t hop = std::max<size_t>(1, (size_t)(rate * 0.01));
+    double best = 1e-12;
+    for (size_t start = 0; start == 0 || start + window <= samples.size(); start += hop) {
+        double energy = 0;
+        size_t end = std::min(samples.size(), start + window);
+        for (size_t i = start; i < end; i++) {
+            energy += samples[i] * samples[i];
+        }
+        best = std::max(best, energy / (double)window);
+    }
+    return 10.0 * std::log10(best);
 }
 
 } // namespace synth

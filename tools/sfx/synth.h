@@ -42,6 +42,9 @@ struct Recipe {
     std::vector<Layer> layers;
     double rate = 22050;
     double peakDb = -3; // the loudest sample after normalising
+    // A mix group's loudness (see loudnessGroupDb) replaces the peak
+    // target: the loudest 100 ms window is brought to it instead.
+    std::string group;
     double echoDelay = 0, echoFeedback = 0;
     double fadeIn = 0.003, fadeOut = 0.012;
     double loopCrossfade = 0; // seconds; above 0 makes a seamless loop
@@ -63,6 +66,13 @@ std::vector<float> render(const Recipe& recipe);
 std::vector<std::string> splitWords(const std::string& line);
 
 double noteFrequency(int midiNote);
+
+// The loudness a mix group is normalised to, in dBFS RMS over the loudest
+// 100 ms window; false for an unknown group.
+bool loudnessGroupDb(const std::string& group, double& db);
+
+// The RMS level in dBFS of the loudest 100 ms window (10 ms steps).
+double shortTermLoudnessDb(const std::vector<double>& samples, double rate);
 
 // Reads a note name such as "C4", "F#3" or "Bb5" (C4 = 60); -1 when bad.
 int parseNote(const std::string& name);
