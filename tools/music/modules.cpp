@@ -22,6 +22,10 @@ const int XM_EFFECTS[] = { 0, 0x0, 0x4 };
 const int S3M_EFFECTS[] = { 0, 10, 8 }; // J arpeggio, H vibrato
 const int MOD_FX_VOLUME = 0xC;
 const int MOD_FX_SPEED = 0xF;
+const int MOD_FX_PAN = 0x8;
+const int S3M_DEFAULT_PAN = 252; // the header flag: a pan table follows the pointers
+const int S3M_PAN_SET = 0x20;
+const int PAN_CENTRE = 128;
 const int MOD_DEFAULT_SPEED = 6;
 const int MOD_DEFAULT_TEMPO = 125;
 const int MOD_MAX_SAMPLE_BYTES = 131070;
@@ -156,6 +160,42 @@ bool modCell(const Song& song, const Pattern& pat, const Cell& cell, unsigned ch
     return true;
 }
 
+// A channel sits where the first instrument it plays sits, so the bass and
+// the lead stay near the middle and the accompaniment spreads a little to
+// each side, as in the XMs.
+int channelPan(const Song& song, int channel)
+{
+    for (int index : song.order) {
+        const Pattern& pat = song.patterns[index];
+        for (int row = 0; row < ROWS_PER_PATTERN; row++) {
+            const Cell& cell = pat.cells[row * song.channels + channel];
+            if (cell.instrument > 0) {
+                return song.instruments[cell.instrument - 1].pan;
+            }
+        }
+    }
+    return PAN_CENTRE;
+}
+
+// The trackers' Amiga default pans MOD channels hard left and right; a set
+// pan on the first row of every pattern, where the effect slot is free,
+// brings each channel in from the edge (players that ignore it keep the
+// Amiga panning).
+void setModPanning(const Song& song, std::vector<unsigned char>& out, size_t patternStart, int patterns)
+{
+    for (int p = 0; p < patterns; p++) {
+        unsigned char* firstRow = &out[patternStart + (size_t)p * ROWS_PER_PATTERN * 16];
+        for (int channel = 0; channel < 4; channel++) {
+            unsigned char* cell = firstRow + channel * 4;
+            if ((cell[2] & 0x0F) + cell[3] != 0) {
+                continue;
+            }
+            cell[2] = (unsigned char)((cell[2] & 0xF0) | MOD_FX_PAN);
+            cell[3] = (unsigned char)std::max(0, std::min(channelPan(song, channel), 255));
+        }
+    }
+}
+
 // The speed and tempo go into free effect slots of the song's first row.
 void setModTiming(const Song& song, unsigned char* firstRow)
 {
@@ -214,6 +254,7 @@ bool writeMod(const Song& song, std::vector<unsigned char>& out, std::string& er
         }
     }
     setModTiming(song, &out[patternStart + song.order[0] * ROWS_PER_PATTERN * 16]);
+    setModPanning(song, out, patternStart, patterns);
     for (const Instrument& inst : song.instruments) {
         int n = modSampleBytes(inst);
         for (int i = 0; i < n; i++) {
@@ -439,11 +480,12 @@ size_t writeS3mHeader(Bytes& b, const Song& song)
     b.u8(song.tempo);
     b.u8(0x80 | 48); // stereo, master volume 48
     b.u8(16);
-    b.u8(0);
+    b.u8(S3M_DEFAULT_PAN);
     b.zeros(8);
     b.le16(0);
     for (int ch = 0; ch < 32; ch++) {
-        // Alternate left and right so the parts spread out.
+        // Alternate left and right; the pan table after the pointers then
+        // places each channel where its first instrument sits.
         b.u8(ch < song.channels ? ((ch % 2) ? 8 + ch / 2 : ch / 2) : 255);
     }
     for (int i = 0; i < orders; i++) {
@@ -451,6 +493,10 @@ size_t writeS3mHeader(Bytes& b, const Song& song)
     }
     size_t pointers = b.out.size();
     b.zeros((size_t)(insts + pats) * 2);
+    for (int ch = 0; ch < 32; ch++) {
+        int pan = ch < song.channels ? channelPan(song, ch) * 15 / 255 : 7;
+        b.u8(S3M_PAN_SET | std::max(0, std::min(pan, 15)));
+    }
     b.align16();
     return pointers;
 }
