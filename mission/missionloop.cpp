@@ -122,7 +122,14 @@ static void traceFrame(int frame)
         printf(" %s%s %d/%d;", objective->required ? "" : "(optional) ", objective->description,
                objective->currentValue, objective->targetValue);
     }
-    puts("");
+    // a boss fight is planned from where each boss is and what still hurts it
+    for (const Boss* boss : map.bosses) {
+        if (boss != nullptr && boss->active) {
+            printf(" [boss %s health %d x %d y %d shield %d]", boss->name, boss->health, static_cast<int>(boss->x),
+                   static_cast<int>(boss->y), boss->shieldFrequency);
+        }
+    }
+    printf(" | hero dx %.1f dy %.1f%s\n", player.dx, player.dy, player.hasFlag(ENT_FLIES) ? " flying" : "");
 }
 
 static bool isStage(const char* name)
