@@ -13,6 +13,7 @@
 #include "graphics/audio.h"
 #include "graphics/graphics.h"
 #include "menus/replay.h"
+#include "mission/timedemo.h"
 #include "resources/mathfuncs.h"
 
 namespace {
@@ -20,7 +21,6 @@ const double VERSION = 1.17;
 const int RELEASE = 1;
 const int DISPLAY_WIDTH = 320;
 const int DISPLAY_HEIGHT = 240;
-const int FONT_SETTLE_MS = 1000;
 // width of the digit 8 in each font slot; slot 5 is the compact display's
 const int FONT_SIZES_PX[MAX_FONTS] = {10, 12, 14, 16, 18, 6};
 
@@ -30,6 +30,8 @@ const char* const HELP_LINES[] = {
     "\t-record <filename>    Record a game and output to the specified file",
     "\t-playback <filename>  Playback the specified recording",
     "\t-listmaps             List the available maps for playing",
+    "\t-timedemo <filename>  Play the recording back flat out and print the frame times",
+    "\t-shots <frames>       During playback, save the screen every so many frames in frames/",
     "\t-trace <frames>       During playback, print the hero's state every so many frames\n",
     "Replay Examples",
     "\tquarrow -map data/grasslands1 -record replay.dat",
@@ -142,6 +144,13 @@ int parseCommandLine(int argc, char** argv, int* status)
             printHelp();
             *status = 0;
             return -1;
+        } else if (strcmp(arg, "-shots") == 0) {
+            if (i + 1 >= argc || sscanf(argv[i + 1], "%d", &timedemo.shotEvery) != 1 || timedemo.shotEvery < 1) {
+                puts("The option -shots needs a number of frames (1 or more) after it.");
+                *status = 1;
+                return -1;
+            }
+            i++;
         } else if (strcmp(arg, "-trace") == 0) {
             if (i + 1 >= argc || sscanf(argv[i + 1], "%d", &replay.traceEvery) != 1 || replay.traceEvery < 1) {
                 puts("The option -trace needs a number of frames (1 or more) after it.");
@@ -153,7 +162,8 @@ int parseCommandLine(int argc, char** argv, int* status)
             printMapList();
             *status = 0;
             return -1;
-        } else if (strcmp(arg, "-record") == 0 || strcmp(arg, "-playback") == 0 || strcmp(arg, "-map") == 0) {
+        } else if (strcmp(arg, "-record") == 0 || strcmp(arg, "-playback") == 0 || strcmp(arg, "-map") == 0 ||
+                   strcmp(arg, "-timedemo") == 0) {
             const char* name = fileArgument(argc, argv, i);
             if (name == nullptr) {
                 *status = 1;
@@ -163,6 +173,10 @@ int parseCommandLine(int argc, char** argv, int* status)
                 setReplayFile(name, REPLAY_MODE_RECORD);
             } else if (strcmp(arg, "-playback") == 0) {
                 setReplayFile(name, REPLAY_MODE_PLAYBACK);
+            } else if (strcmp(arg, "-timedemo") == 0) {
+                setReplayFile(name, REPLAY_MODE_PLAYBACK);
+                replay.fastPlayback = 1;
+                timedemo.on = true;
             } else {
                 game.setStageFile(name);
             }
@@ -265,7 +279,6 @@ static void extractFont()
     char path[1100];
     engine.workPath(path, sizeof(path), "font.ttf");
     remove(path);
-    SDL_Delay(FONT_SETTLE_MS);
     if (!engine.unpack("data/vera.ttf", PAK_FONT)) {
         showFontErrorAndExit(engine.workPrefix());
     }
@@ -389,6 +402,7 @@ void shutdownSystem()
         puts("\n==== ACTUAL PLAYBACK DATA ====");
         replay.printHeader();
         printf("Outcome     : %s\n", replay.outcome);
+        timedemo.printSummary();
     }
 }
 

@@ -139,9 +139,14 @@ bool Audio::extractMusic(const char* filename)
 {
     char path[1100];
     engine->workPath(path, sizeof(path), "music.mod");
-    remove(path);
-    SDL_Delay(MUSIC_SETTLE_MS);
+    // only a playing module holds the work file; the mixer needs a moment
+    // to let go of it before it is replaced
+    bool hadMusic = (music != nullptr);
     freeMusic();
+    if (hadMusic) {
+        SDL_Delay(MUSIC_SETTLE_MS);
+    }
+    remove(path);
     if (!engine->unpack(filename, PAK_MUSIC)) {
         return false;
     }

@@ -255,6 +255,69 @@ void Graphics::freeTiles()
     }
 }
 
+// Every 16-bit value once, as the rows of a surface as wide as the bar,
+// darkened by the same kind of blit the bar would get.
+static bool buildShadeTable(Graphics& g, const SDL_PixelFormat* f)
+{
+    const int values = 65536;
+    int rows = (values + SCREEN_WIDTH - 1) / SCREEN_WIDTH;
+    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, rows, 16, f->Rmask, f->Gmask, f->Bmask, 0);
+    SDL_Surface* shade = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, rows, 16, f->Rmask, f->Gmask, f->Bmask, 0);
+    bool good = canvas != nullptr && shade != nullptr;
+    if (good) {
+        for (int i = 0; i < SCREEN_WIDTH * rows; i++) {
+            Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(canvas->pixels) + (i / SCREEN_WIDTH) * canvas->pitch);
+            row[i % SCREEN_WIDTH] = static_cast<Uint16>(i % values);
+        }
+        SDL_FillRect(shade, nullptr, SDL_MapRGB(shade->format, 0, 0, 0));
+        SDL_SetAlpha(shade, SDL_SRCALPHA | SDL_RLEACCEL, g.infoBar->format->alpha);
+        good = SDL_BlitSurface(shade, nullptr, canvas, nullptr) == 0;
+    }
+    if (good) {
+        g.shadeTable.resize(values);
+        for (int i = 0; i < values; i++) {
+            const Uint16* row =
+                reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(canvas->pixels) + (i / SCREEN_WIDTH) * canvas->pitch);
+            g.shadeTable[i] = row[i % SCREEN_WIDTH];
+        }
+        g.shadeMasks[0] = f->Rmask;
+        g.shadeMasks[1] = f->Gmask;
+        g.shadeMasks[2] = f->Bmask;
+    }
+    SDL_FreeSurface(canvas);
+    SDL_FreeSurface(shade);
+    return good;
+}
+
+static bool shadeTableFits(const Graphics& g, const SDL_PixelFormat* f)
+{
+    return !g.shadeTable.empty() && g.shadeMasks[0] == f->Rmask && g.shadeMasks[1] == f->Gmask &&
+           g.shadeMasks[2] == f->Bmask;
+}
+
+void Graphics::drawInfoBar(int y, SDL_Surface* dest)
+{
+    const SDL_PixelFormat* f = dest->format;
+    bool fast = f->BytesPerPixel == 2 && !SDL_MUSTLOCK(dest) && (infoBar->flags & SDL_SRCALPHA) &&
+                (shadeTableFits(*this, f) || buildShadeTable(*this, f));
+    if (!fast) {
+        blit(infoBar, 0, y, dest, false);
+        return;
+    }
+    const SDL_Rect& clip = dest->clip_rect;
+    int top = (y > clip.y) ? y : clip.y;
+    int bottom = (y + infoBar->h < clip.y + clip.h) ? y + infoBar->h : clip.y + clip.h;
+    int left = (clip.x > 0) ? clip.x : 0;
+    int right = (infoBar->w < clip.x + clip.w) ? infoBar->w : clip.x + clip.w;
+    const Uint16* table = shadeTable.data();
+    for (int row = top; row < bottom; row++) {
+        Uint16* pixel = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dest->pixels) + row * dest->pitch);
+        for (int x = left; x < right; x++) {
+            pixel[x] = table[pixel[x]];
+        }
+    }
+}
+
 // A picture is drawn when any of it can reach the screen: from exactly
 // one width left of it to one width past its right edge.
 void Graphics::blit(SDL_Surface* image, int x, int y, SDL_Surface* dest, bool centred)
@@ -433,6 +496,7 @@ int Graphics::getLavaAnim(int current)
 void Graphics::destroy()
 {
     freeSprites();
+    clearTextCache();
     for (int i = 0; i < MAX_FONTS; i++) {
         if (fonts[i] != nullptr) {
             TTF_CloseFont(fonts[i]);

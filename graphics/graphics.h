@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
+#include <vector>
 
 #include "graphics/sprite.h"
 #include "resources/list.h"
@@ -81,6 +82,11 @@ public:
     SDL_Surface* tile[MAX_TILES] = {};
     SDL_Surface* medalIcons[MEDAL_ICONS] = {};
     SDL_Surface* infoBar = nullptr;
+    // What blitting infoBar makes of every 16-bit pixel value, read back
+    // from SDL itself once (shadeMasks: the format it was made for), so
+    // that drawInfoBar darkens by table lookup exactly as the blit would.
+    std::vector<Uint16> shadeTable;
+    Uint32 shadeMasks[3] = {};
 
     // the colour table, in the screen's pixel format (mapColours)
     Uint32 red = 0;
@@ -131,6 +137,9 @@ public:
     void darkenScreen(int alpha);
     void loadMapTiles(const char* folder);
     void blit(SDL_Surface* image, int x, int y, SDL_Surface* dest, bool centred);
+    // The translucent info bar across dest at row y: the same pixels as
+    // blitting infoBar there, a table lookup per pixel on 16-bit surfaces.
+    void drawInfoBar(int y, SDL_Surface* dest);
     // The same onto `video`, bounded by the 320x240 display: for the
     // compact heads-up display of the zoomed view.
     void blitZoomed(SDL_Surface* image, int x, int y, bool centred);
@@ -186,6 +195,8 @@ private:
 
 // The font error report; ends the program with status 1.
 [[noreturn]] void showFontErrorAndExit(const char* userHome);
+// Forgets the texts drawString keeps; needed whenever a font is closed.
+void clearTextCache();
 
 // The largest window scale (1 to 4) whose window fits the desktop below
 // its panel; 1 when the size is unknown.

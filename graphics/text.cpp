@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "engine/engine.h"
 #include "graphics/graphics.h"
@@ -25,6 +26,55 @@ const SDL_Color MEDAL_COLOURS[MEDAL_ICONS] = {
     {255, 17, 85, 0},
 };
 
+// Drawn texts are kept: most texts of a frame (the HUD's labels, the
+// clock that changes once a second) are the same as in the frame before,
+// and rendering them anew cost more than drawing them.
+const int TEXT_CACHE_SIZE = 24;
+const int TEXT_CACHE_CHARS = 96;
+struct CachedText {
+    SDL_Surface* surface;
+    const TTF_Font* font;
+    SDL_Color foreground;
+    SDL_Color background;
+    unsigned lastUse;
+    char text[TEXT_CACHE_CHARS];
+};
+CachedText textCache[TEXT_CACHE_SIZE] = {};
+unsigned textCacheClock = 0;
+
+bool sameColour(const SDL_Color& a, const SDL_Color& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+CachedText* findCachedText(const TTF_Font* font, const SDL_Color& fg, const SDL_Color& bg, const char* text)
+{
+    for (CachedText& entry : textCache) {
+        if (entry.surface != nullptr && entry.font == font && sameColour(entry.foreground, fg) &&
+            sameColour(entry.background, bg) && strcmp(entry.text, text) == 0) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// The empty slot, or else the one unused longest.
+CachedText& freeCacheSlot()
+{
+    CachedText* oldest = &textCache[0];
+    for (CachedText& entry : textCache) {
+        if (entry.surface == nullptr) {
+            return entry;
+        }
+        if (entry.lastUse < oldest->lastUse) {
+            oldest = &entry;
+        }
+    }
+    SDL_FreeSurface(oldest->surface);
+    oldest->surface = nullptr;
+    return *oldest;
+}
+
 // Opens the font at a point size and measures how wide the digit 8 comes
 // out (its maxx); none when the font does not open.
 TTF_Font* openAtPointSize(const char* path, int points, int& width)
@@ -44,6 +94,48 @@ TTF_Font* openAtPointSize(const char* path, int points, int& width)
     width = maxx;
     return font;
 }
+
+// The digit 8's width at every point size tried, measured once per font
+// file: opening the font again for every size of every slot was the
+// biggest part of start-up. -1: not measured yet, -2: does not open.
+int digitWidths[MAX_POINT_SIZE + 1];
+struct stat measuredFile = {};
+bool widthsKnown = false;
+
+int digitWidthAt(const char* path, int points)
+{
+    struct stat file = {};
+    bool same = stat(path, &file) == 0 && widthsKnown && file.st_size == measuredFile.st_size &&
+                file.st_mtime == measuredFile.st_mtime && file.st_ino == measuredFile.st_ino;
+    if (!same) {
+        for (int& width : digitWidths) {
+            width = -1;
+        }
+        measuredFile = file;
+        widthsKnown = true;
+    }
+    if (digitWidths[points] == -1) {
+        int width = 0;
+        TTF_Font* font = openAtPointSize(path, points, width);
+        digitWidths[points] = (font != nullptr) ? width : -2;
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
+    }
+    return digitWidths[points];
+}
+}
+
+// A closed font's address may come back for another font, so its texts
+// go with it.
+void clearTextCache()
+{
+    for (CachedText& entry : textCache) {
+        if (entry.surface != nullptr) {
+            SDL_FreeSurface(entry.surface);
+        }
+        entry = CachedText{};
+    }
 }
 
 void showFontErrorAndExit(const char* userHome)
@@ -62,27 +154,24 @@ void showFontErrorAndExit(const char* userHome)
 void Graphics::loadFont(int slot, const char* filename, int size)
 {
     (void)filename;  // the entry is already extracted to the work file
+    clearTextCache();
     if (fonts[slot] != nullptr) {
         TTF_CloseFont(fonts[slot]);
         fonts[slot] = nullptr;
     }
     char path[1100];
     engine->workPath(path, sizeof(path), "font.ttf");
+    // the first size whose digit reaches the width, or the one below it
+    // when that one passes the width
     for (int points = 1; points <= MAX_POINT_SIZE; points++) {
-        int width = 0;
-        TTF_Font* font = openAtPointSize(path, points, width);
-        if (font == nullptr) {
+        int width = digitWidthAt(path, points);
+        if (width == -2) {
             break;
         }
         if (width >= size) {
-            if (width > size) {
-                TTF_CloseFont(font);
-                font = openAtPointSize(path, points - 1, width);
-            }
-            fonts[slot] = font;
+            fonts[slot] = TTF_OpenFont(path, (width > size) ? points - 1 : points);
             break;
         }
-        TTF_CloseFont(font);
     }
     if (fonts[slot] == nullptr) {
         showFontErrorAndExit(engine->workPrefix());
@@ -126,7 +215,26 @@ SDL_Surface* Graphics::getString(const char* text, bool transparent)
 
 void Graphics::drawString(const char* text, int x, int y, int alignment, SDL_Surface* dest)
 {
-    SDL_Surface* surface = getString(text, true);
+    bool cacheable = strlen(text) < static_cast<size_t>(TEXT_CACHE_CHARS);
+    const TTF_Font* font = fonts[fontSize];
+    CachedText* cached = cacheable ? findCachedText(font, fontForeground, fontBackground, text) : nullptr;
+    SDL_Surface* surface = nullptr;
+    if (cached != nullptr) {
+        surface = cached->surface;
+    } else {
+        surface = getString(text, true);
+        if (cacheable) {
+            cached = &freeCacheSlot();
+            cached->surface = surface;
+            cached->font = font;
+            cached->foreground = fontForeground;
+            cached->background = fontBackground;
+            snprintf(cached->text, sizeof(cached->text), "%s", text);
+        }
+    }
+    if (cached != nullptr) {
+        cached->lastUse = ++textCacheClock;
+    }
     if (alignment == ALIGN_CENTRE) {
         x -= surface->w / 2;
         y -= surface->h / 2;
@@ -134,7 +242,9 @@ void Graphics::drawString(const char* text, int x, int y, int alignment, SDL_Sur
         x -= surface->w;
     }
     blit(surface, x, y, dest, false);
-    SDL_FreeSurface(surface);
+    if (cached == nullptr) {
+        SDL_FreeSurface(surface);
+    }
 }
 
 void Graphics::setMedalMessage(int type, const char* text)

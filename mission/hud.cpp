@@ -188,7 +188,7 @@ static void drawBossBar(bool compact, SDL_Surface* dest)
     int rectX = compact ? COMPACT_BOSS_BAR_X : BOSS_BAR_X;
     int rectY = compact ? COMPACT_BOSS_BAR_Y : BOSS_BAR_Y;
     const Boss* boss = map.mainBossPart;
-    graphics.blit(graphics.infoBar, 0, compact ? COMPACT_BAR_Y : BOTTOM_BAR_Y, dest, false);
+    graphics.drawInfoBar(compact ? COMPACT_BAR_Y : BOTTOM_BAR_Y, dest);
     if (compact) {
         graphics.drawString(gettext(boss->name), SCREEN_WIDTH / 4, COMPACT_TEXT_Y, ALIGN_CENTRE, dest);
     } else {
@@ -208,7 +208,7 @@ static void drawInfoMessage(int barY, int x, int y, SDL_Surface* dest)
 {
     const SDL_Color& c = MESSAGE_COLOURS[(engine.infoType >= 0 && engine.infoType <= 4) ? engine.infoType : 0];
     graphics.setFontColour(c.r, c.g, c.b, 0, 0, 0);
-    graphics.blit(graphics.infoBar, 0, barY, dest, false);
+    graphics.drawInfoBar(barY, dest);
     graphics.drawString(engine.infoText, x, y, ALIGN_CENTRE, dest);
     if (engine.infoTimer == 0) {
         engine.infoPriority = -1;
@@ -238,7 +238,7 @@ static const char* weaponName()
 static void drawTimeLimit(bool compact)
 {
     SDL_Surface* dest = compact ? graphics.video : graphics.screen;
-    graphics.blit(graphics.infoBar, 0, compact ? COMPACT_BAR_Y : TIME_BAR_Y, dest, false);
+    graphics.drawInfoBar(compact ? COMPACT_BAR_Y : TIME_BAR_Y, dest);
     if (map.remainingMinutes <= 0 && map.remainingSeconds <= 0) {
         int font = graphics.fontSize;
         graphics.setFontSize(compact ? 2 : 3);
@@ -271,7 +271,7 @@ void drawHud()
     }
     graphics.setFontSize(0);
     white();
-    graphics.blit(graphics.infoBar, 0, 0, graphics.screen, false);
+    graphics.drawInfoBar(0, graphics.screen);
     graphics.drawString(gettext("Health"), HEALTH_LABEL_X, 0, ALIGN_RIGHT, graphics.screen);
     drawHealth(HEALTH_BLOCKS_X, BLOCKS_Y, false);
     drawSecondGauge();

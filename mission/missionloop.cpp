@@ -28,6 +28,7 @@
 #include "mission/mias.h"
 #include "mission/objectives.h"
 #include "mission/pending.h"
+#include "mission/timedemo.h"
 #include "resources/mathfuncs.h"
 #include "world/map.h"
 #include "world/mapdraw.h"
@@ -617,7 +618,14 @@ static int endMission()
 int doMission()
 {
     startMission();
-    while (missionFrame()) {
+    timedemo.missionStarts();
+    for (;;) {
+        timedemo.frameStarts();
+        bool going = missionFrame();
+        timedemo.frameEnds();
+        if (!going) {
+            break;
+        }
     }
     return endMission();
 }

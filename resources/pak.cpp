@@ -1,5 +1,6 @@
 #include "resources/pak.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,15 @@ Pak::~Pak()
 {
     free(input);
     delete[] fd;
+    closeArchive();
+}
+
+void Pak::closeArchive()
+{
+    if (archive != nullptr) {
+        fclose(archive);
+        archive = nullptr;
+    }
 }
 
 void Pak::setPakFile(const char* filename)
@@ -142,28 +152,38 @@ bool Pak::openPakFile(const char* filename)
     fd = nullptr;
     numberOfFiles = 0;
     currentFile = nullptr;
+    byName.clear();
+    closeArchive();
     FILE* file = fopen(pakFilename, "rb");
     if (file == nullptr) {
         return false;
     }
     bool good = readDirectory(file, *this);
-    fclose(file);
     if (!good) {
+        fclose(file);
         delete[] fd;
         fd = nullptr;
         numberOfFiles = 0;
+        return false;
     }
-    return good;
+    archive = file;
+    byName.resize(numberOfFiles);
+    for (uint32_t i = 0; i < numberOfFiles; i++) {
+        byName[i] = i;
+    }
+    std::stable_sort(byName.begin(), byName.end(),
+                     [this](uint32_t a, uint32_t b) { return strcmp(fd[a].filename, fd[b].filename) < 0; });
+    return true;
 }
 
 FileData* Pak::find(const char* filename) const
 {
-    for (uint32_t i = 0; i < numberOfFiles; i++) {
-        if (strcmp(fd[i].filename, filename) == 0) {
-            return &fd[i];
-        }
+    auto at = std::lower_bound(byName.begin(), byName.end(), filename,
+                               [this](uint32_t entry, const char* name) { return strcmp(fd[entry].filename, name) < 0; });
+    if (at == byName.end() || strcmp(fd[*at].filename, filename) != 0) {
+        return nullptr;
     }
-    return nullptr;
+    return &fd[*at];
 }
 
 bool Pak::fileExists(const char* filename) const
@@ -187,10 +207,9 @@ bool Pak::unpack(const char* filename, unsigned char** destination)
         printf("ERROR: Pak::unpack() : entry '%s' is corrupt\n", filename);
         return false;
     }
-    FILE* file = fopen(pakFilename, "rb");
-    if (file == nullptr) {
-        showPakErrorAndExit(pakFilename);
-    }
+    // an archive that could not be opened holds no entries, so find()
+    // above has already failed
+    FILE* file = archive;
     free(input);
     input = static_cast<unsigned char*>(malloc(static_cast<size_t>(currentFile->cSize * 1.01) + 12));
     unsigned char* output = static_cast<unsigned char*>(malloc(static_cast<size_t>(currentFile->fSize) + 1));
@@ -198,7 +217,6 @@ bool Pak::unpack(const char* filename, unsigned char** destination)
     bool good = input != nullptr && output != nullptr &&
                 fseek(file, currentFile->location, SEEK_SET) == 0 &&
                 fread(input, 1, currentFile->cSize, file) == currentFile->cSize;
-    fclose(file);
 
     // A damaged entry, or one that inflates to another size than the
     // directory says, is a failure and never handed out as data.

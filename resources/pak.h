@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 // One directory record of the archive: 72 bytes on disk, little-endian.
 struct FileData {
@@ -21,7 +23,8 @@ struct FileData {
 };
 
 // Reads the archive's directory once and inflates single entries on
-// demand; no file handle is held between reads.
+// demand. The archive stays open between reads and names are found through
+// a sorted index: a stage load asks for hundreds of entries.
 class Pak {
 public:
     ~Pak();
@@ -49,6 +52,11 @@ public:
 
 private:
     FileData* find(const char* filename) const;
+    void closeArchive();
+
+    FILE* archive = nullptr;
+    // Entry numbers sorted by name; among equal names the first record wins.
+    std::vector<uint32_t> byName;
 };
 
 // Prints the archive report and exits with status 1.

@@ -588,3 +588,45 @@ TEST(FullScreen, F10F11OrAltEnterToggleOnce)
     engine.clearInput();
     engine.fullscreen = 0;
 }
+
+// The info bar darkens by table; every pixel must come out as SDL's own
+// translucent blit of the bar makes it, for every pixel value, on the
+// screen and on the display, at the top, the bottom and part off the surface.
+TEST(InfoBar, DarkensExactlyAsTheBlit)
+{
+    startVideo();
+    struct Case {
+        const char* what;
+        SDL_Surface* dest;
+        int y;
+    };
+    const Case cases[] = {
+        {"screen top", graphics.screen, 0},
+        {"screen bottom", graphics.screen, SCREEN_HEIGHT - 25},
+        {"screen, part below", graphics.screen, SCREEN_HEIGHT - 10},
+        {"display", graphics.video, VIDEO_HEIGHT - 25},
+        {"display, part above", graphics.video, -7},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* dest = c.dest;
+        ASSERT_EQ(dest->format->BytesPerPixel, 2) << c.what;
+        // the bar's rows count on through all 65536 values over the rounds
+        for (int start = 0; start < 65536; start += dest->w * 10) {
+            for (int y = 0; y < dest->h; y++) {
+                Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dest->pixels) + y * dest->pitch);
+                for (int x = 0; x < dest->w; x++) {
+                    row[x] = static_cast<Uint16>(start + (y - c.y) * dest->w + x);
+                }
+            }
+            SDL_Surface* expected = SDL_ConvertSurface(dest, dest->format, SDL_SWSURFACE);
+            graphics.blit(graphics.infoBar, 0, c.y, expected, false);
+            graphics.drawInfoBar(c.y, dest);
+            for (int y = 0; y < dest->h; y++) {
+                ASSERT_EQ(0, memcmp(static_cast<Uint8*>(dest->pixels) + y * dest->pitch,
+                                    static_cast<Uint8*>(expected->pixels) + y * expected->pitch, dest->w * 2))
+                    << c.what << ", row " << y << ", values from " << start;
+            }
+            SDL_FreeSurface(expected);
+        }
+    }
+}

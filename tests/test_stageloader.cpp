@@ -280,3 +280,33 @@ TEST_F(StageLoader, NumbersOutOfRangeSkipTheirLine)
 }
 
 }
+
+// Tile rows are read number by number as strtol would: blanks of any kind
+// and a sign before a number, and the row ends at the first word that is
+// no number (the rest of the row stays empty).
+TEST_F(StageLoader, TileRowsReadAsDecimalNumbers)
+{
+    const struct {
+        const char* row;
+        std::vector<int> tiles;
+    } cases[] = {
+        {"  7\t8 \v9\r", {7, 8, 9, 0}},
+        {"+4 -0 12abc 5", {4, 0, 12, 0}},
+        {"3 - 4", {3, 0, 0}},
+        {"0010 255 00", {10, 255, 0}},
+        {"x 5", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string(c.row) + "\n";
+        for (int y = 1; y < MAP_HEIGHT; y++) {
+            text += "1\n";
+        }
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.push_back('\0');
+        readStage(buffer.data());
+        for (size_t x = 0; x < c.tiles.size(); x++) {
+            EXPECT_EQ(c.tiles[x], map.getTile(static_cast<int>(x), 0)) << "'" << c.row << "' column " << x;
+        }
+        EXPECT_EQ(1, map.getTile(0, MAP_HEIGHT - 1)) << c.row;
+    }
+}

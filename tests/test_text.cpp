@@ -170,3 +170,49 @@ TEST_F(TextTest, MedalBannerIsReplacedAndExpires)
     graphics.updateScreen();
     EXPECT_TRUE(inkBox(graphics.screen, graphics.black, 0, 0, SCREEN_WIDTH, 40).empty());
 }
+
+// Texts are kept between frames; whatever was drawn before, a text must
+// come out as a fresh rendering in the current font and colours would.
+TEST_F(TextTest, KeptTextsMatchAFreshRendering)
+{
+    struct Draw {
+        const char* text;
+        int slot;
+        Uint8 r, g, b;
+        int reopenSlot0At;  // digit width to open font slot 0 at first, 0: leave it
+    };
+    const Draw draws[] = {
+        {"Time Remaining: 04:59", 0, 255, 255, 255, 0},
+        {"Time Remaining: 04:59", 0, 255, 255, 0, 0},  // same text, other colour
+        {"Time Remaining: 04:59", 3, 255, 255, 255, 0},  // other size
+        {"Time Remaining: 04:58", 0, 255, 255, 255, 0},
+        {"Time Remaining: 04:59", 0, 255, 255, 255, 0},   // back to the first
+        {"Time Remaining: 04:59", 0, 255, 255, 255, 16},  // the slot's font closed, a bigger one opened
+        {"Time Remaining: 04:59", 0, 255, 255, 255, 10},
+        {"", 1, 255, 0, 0, 0},
+    };
+    SDL_Surface* expected = SDL_ConvertSurface(graphics.screen, graphics.screen->format, SDL_SWSURFACE);
+    for (const Draw& d : draws) {
+        if (d.reopenSlot0At != 0) {
+            graphics.loadFont(0, "data/vera.ttf", d.reopenSlot0At);
+        }
+        graphics.setFontSize(d.slot);
+        graphics.setFontColour(d.r, d.g, d.b, 0, 0, 0);
+        // twice, so the second drawing comes from what was kept
+        for (int pass = 0; pass < 2; pass++) {
+            SDL_FillRect(graphics.screen, nullptr, graphics.darkGrey);
+            SDL_FillRect(expected, nullptr, graphics.darkGrey);
+            graphics.drawString(d.text, 320, 240, ALIGN_CENTRE, graphics.screen);
+            SDL_Surface* fresh = graphics.getString(d.text, true);
+            SDL_Rect at = {static_cast<Sint16>(320 - fresh->w / 2), static_cast<Sint16>(240 - fresh->h / 2), 0, 0};
+            SDL_BlitSurface(fresh, nullptr, expected, &at);
+            SDL_FreeSurface(fresh);
+            for (int y = 0; y < SCREEN_HEIGHT; y++) {
+                ASSERT_EQ(0, memcmp(static_cast<Uint8*>(graphics.screen->pixels) + y * graphics.screen->pitch,
+                                    static_cast<Uint8*>(expected->pixels) + y * expected->pitch, SCREEN_WIDTH * 2))
+                    << "'" << d.text << "' size " << d.slot << " pass " << pass << " row " << y;
+            }
+        }
+    }
+    SDL_FreeSurface(expected);
+}

@@ -522,24 +522,69 @@ static std::vector<char*> splitLines(char* text, std::vector<int>& numbers)
     return lines;
 }
 
+// Reads one decimal number as strtol would (leading blanks, a sign),
+// without its locale and overflow work: a stage holds 120,000 of them.
+// Null when no digit follows.
+static const char* readTileNumber(const char* cursor, int& value)
+{
+    while (*cursor == ' ' || (*cursor >= '\t' && *cursor <= '\r')) {
+        cursor++;
+    }
+    bool negative = (*cursor == '-');
+    if (*cursor == '-' || *cursor == '+') {
+        cursor++;
+    }
+    if (*cursor < '0' || *cursor > '9') {
+        return nullptr;
+    }
+    long long number = 0;
+    while (*cursor >= '0' && *cursor <= '9') {
+        if (number < INT_MAX) {
+            number = number * 10 + (*cursor - '0');
+        }
+        cursor++;
+    }
+    value = static_cast<int>(negative ? -number : number);
+    return cursor;
+}
+
 static void readTileRow(int row, const char* text)
 {
     const char* cursor = text;
     for (int x = 0; x < MAP_WIDTH; x++) {
-        char* after = nullptr;
-        long value = strtol(cursor, &after, 10);
-        if (after == cursor) {
+        int value = 0;
+        cursor = readTileNumber(cursor, value);
+        if (cursor == nullptr) {
             return;
         }
-        map.setTile(x, row, static_cast<int>(value));
-        cursor = after;
+        map.setTile(x, row, value);
     }
+}
+
+// The bar moves with the lines read but is drawn at most 30 times a
+// second: drawing it for every line cost more than the loading itself.
+const Uint32 LOAD_BAR_REDRAW_MS = 33;
+static int loadBarPending = 0;
+static Uint32 loadBarDrawnAt = 0;
+static bool loadBarDrawn = false;
+
+static void flushLoadBar()
+{
+    graphics.showLoadBar(loadBarPending, 100);
+    // Escape pressed while loading must not pause the new stage at once
+    engine.keyState[SDLK_ESCAPE] = 0;
+    engine.getInput();
+    loadBarPending = 0;
+    loadBarDrawnAt = SDL_GetTicks();
+    loadBarDrawn = true;
 }
 
 static void stageLineProgress()
 {
-    graphics.showLoadBar(1, 100);
-    graphics.delay(1);
+    loadBarPending++;
+    if (!loadBarDrawn || SDL_GetTicks() - loadBarDrawnAt >= LOAD_BAR_REDRAW_MS) {
+        flushLoadBar();
+    }
 }
 
 static void unknownKeyword(const char* line)
@@ -605,6 +650,10 @@ void readStage(char* text)
             unknownKeyword(lines[index]);
         }
     }
+    if (loadBarPending > 0) {
+        flushLoadBar();
+    }
+    loadBarDrawn = false;
     initObjectives();
     initMiaPhrases();
 }

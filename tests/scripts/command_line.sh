@@ -13,7 +13,7 @@ check "--help exits 0" 0 $rc
 check "--help version line" "Quarrow, Episode I - Ironmire (Version 1.17, Release 1)" "$(echo "$out" | sed -n 2p)"
 check "--help manual line" "$(printf '\tmanual.html')" "$(echo "$out" | grep manual.html)"
 check "--help ends with an empty line after the last text" "" "$("$Q" --help | tail -1)"
-check "--help line count" 33 "$("$Q" --help | wc -l | tr -d ' ')"
+check "--help line count" 35 "$("$Q" --help | wc -l | tr -d ' ')"
 check "--help last option" "$(printf '\t--help              This help')" "$("$Q" --help | grep -e '--help ')"
 check "--help scale option" "$(printf '\t-scale <1-4>        Window size in 320x240 steps (remembered; default fits the desktop)')" "$("$Q" --help | grep -e '-scale ')"
 check "--help names the archive in the working folder" "$(printf '\tData archive:       quarrow.pak')" "$("$Q" --help | grep 'Data archive')"
