@@ -68,6 +68,9 @@ const int PAUSE_MIA_Y = 220;
 const int PAUSE_OBJECTIVES_Y = 250;
 const int PAUSE_STEP_Y = 30;
 const int PAUSE_TIME_Y = 468;
+// the mission time covers the message bar, whose text would show through
+const int PAUSE_TIME_BAND_Y = 452;
+const int PAUSE_TIME_BAND_H = 28;
 const int RED_SECONDS = 10;
 const int YELLOW_SECONDS = 30;
 }
@@ -328,7 +331,8 @@ static void drawPauseMias()
 {
     char text[64];
     white();
-    snprintf(text, sizeof(text), gettext("Rescue %d MIAs"), map.requiredMIAs);
+    snprintf(text, sizeof(text), ngettext("Rescue %d MIA", "Rescue %d MIAs", map.requiredMIAs),
+             map.requiredMIAs);
     graphics.drawString(text, PAUSE_LABEL_X, PAUSE_MIA_Y, ALIGN_RIGHT, graphics.screen);
     if (map.foundMIAs >= map.requiredMIAs) {
         green();
@@ -380,6 +384,7 @@ void drawPauseScreen()
         y += PAUSE_STEP_Y;
     }
     white();
+    graphics.drawRect(0, PAUSE_TIME_BAND_Y, SCREEN_WIDTH, PAUSE_TIME_BAND_H, graphics.black, graphics.screen);
     char text[128];
     snprintf(text, sizeof(text), "%s - %.2d:%.2d:%.2d", gettext("Mission Time"), game.missionHours,
              game.missionMinutes, game.missionSeconds);

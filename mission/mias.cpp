@@ -86,8 +86,8 @@ static void drawMia(Entity* mia, int sx, int sy)
 {
     if (mia->value < SILENT && !beingRescued(mia) && miaPhrase[mia->value] != nullptr) {
         graphics.setFontColour(255, 255, 255, 0, 0, 0);
-        graphics.drawString(gettext(miaPhrase[mia->value]), sx + SPEECH_OFFSET_X_PX, sy + SPEECH_OFFSET_Y_PX,
-                            ALIGN_CENTRE, graphics.screen);
+        graphics.drawOutlinedString(gettext(miaPhrase[mia->value]), sx + SPEECH_OFFSET_X_PX,
+                                    sy + SPEECH_OFFSET_Y_PX, ALIGN_CENTRE, graphics.screen);
     }
     // a sprite without pictures shows nothing rather than ending the game
     SDL_Surface* image = mia->currentImage();
@@ -118,7 +118,9 @@ static void rescueCompleted(const Entity* mia)
         snprintf(message, sizeof(message), gettext("Rescued %s!"), mia->name);
     }
     if (map.foundMIAs == map.requiredMIAs) {
-        snprintf(message, sizeof(message), gettext("Rescue %d MIAs - Objective Complete - Checkpoint Reached!"),
+        snprintf(message, sizeof(message),
+                 ngettext("Rescue %d MIA - Objective Complete - Checkpoint Reached!",
+                          "Rescue %d MIAs - Objective Complete - Checkpoint Reached!", map.requiredMIAs),
                  map.requiredMIAs);
         game.reachCheckpoint();
     }
