@@ -14,6 +14,7 @@
 #include "graphics/graphics.h"
 #include "menus/replay.h"
 #include "resources/mathfuncs.h"
+#include "world/stageloader.h"
 
 namespace {
 const double VERSION = 1.17;
@@ -89,6 +90,8 @@ const char* fileArgument(int argc, char** argv, int i)
 // which are read later.
 int fullscreenOption = 0;
 int scaleOption = 0;
+// Set by "-map": the stage was named by its file, not chosen in the hub.
+bool stageFromCommandLine = false;
 
 // "-scale N" with N from 1 to 4 sets the remembered window scale.
 bool readScale(int argc, char** argv, int i)
@@ -165,6 +168,7 @@ int parseCommandLine(int argc, char** argv, int* status)
                 setReplayFile(name, REPLAY_MODE_PLAYBACK);
             } else {
                 game.setStageFile(name);
+                stageFromCommandLine = true;
             }
             state = STATE_MISSION;
             i++;
@@ -392,6 +396,17 @@ void shutdownSystem()
     }
 }
 
+// A stage started by its file plays its own opening scene, not the first
+// stage's: the scene is chosen by the name the stage file gives itself.
+static void nameStageFromFile()
+{
+    char name[sizeof(game.stageName)];
+    if (engine.loadData(game.stageFile) &&
+        findStageName(reinterpret_cast<const char*>(engine.dataBuffer), game.skill, name, sizeof(name))) {
+        game.setStageName(name);
+    }
+}
+
 static int runState(int state)
 {
     switch (state) {
@@ -463,6 +478,9 @@ int runGame(int argc, char** argv)
         useReplayOptions();
     }
     seedRandom(replay.header.recordedOn);
+    if (stageFromCommandLine && replay.mode == REPLAY_MODE_NONE) {
+        nameStageFromFile();
+    }
 
     engine.flushInput();
     engine.allowQuit = 1;
