@@ -16,9 +16,7 @@ const int BANNER_HEIGHT = 20;
 const int BANNER_MARGIN = 5;
 const int CHAT_MARGIN = 10;
 const float CHAT_LINE_SPACING = 1.5f;
-// Two logical pixels are one on the handheld's halved screen; the ring is
-// nearly black because pure black is the transparent colour.
-const int OUTLINE_PX = 2;
+// The ring is nearly black because pure black is the transparent colour.
 const Uint8 OUTLINE_GREY = 12;
 
 // Banner colours of the four medals, bronze to ruby.
@@ -142,12 +140,12 @@ void Graphics::drawString(const char* text, int x, int y, int alignment, SDL_Sur
 }
 
 // Text said over a pale sky or a busy wall: a dark ring around the letters
-// keeps them readable on any picture.
-void Graphics::drawOutlinedString(const char* text, int x, int y, int alignment, SDL_Surface* dest)
+// keeps them readable on any picture; `ring` is its width in pixels.
+void Graphics::drawOutlinedString(const char* text, int x, int y, int alignment, int ring, SDL_Surface* dest)
 {
     SDL_Color face = fontForeground;
     fontForeground.r = fontForeground.g = fontForeground.b = OUTLINE_GREY;
-    SDL_Surface* ring = getString(text, true);
+    SDL_Surface* dark = getString(text, true);
     fontForeground = face;
     SDL_Surface* surface = getString(text, true);
     if (alignment == ALIGN_CENTRE) {
@@ -156,15 +154,15 @@ void Graphics::drawOutlinedString(const char* text, int x, int y, int alignment,
     } else if (alignment == ALIGN_RIGHT) {
         x -= surface->w;
     }
-    for (int dy = -OUTLINE_PX; dy <= OUTLINE_PX; dy++) {
-        for (int dx = -OUTLINE_PX; dx <= OUTLINE_PX; dx++) {
+    for (int dy = -ring; dy <= ring; dy++) {
+        for (int dx = -ring; dx <= ring; dx++) {
             if (dx != 0 || dy != 0) {
-                blit(ring, x + dx, y + dy, dest, false);
+                blit(dark, x + dx, y + dy, dest, false);
             }
         }
     }
     blit(surface, x, y, dest, false);
-    SDL_FreeSurface(ring);
+    SDL_FreeSurface(dark);
     SDL_FreeSurface(surface);
 }
 

@@ -57,6 +57,10 @@ const int COMPACT_WEAPON_X = 8;
 const int COMPACT_WEAPON_Y = 16;
 const int COMPACT_TIME_UP_Y = 120;
 const int COMPACT_FONT = 5;
+// the weapon's name sits over the scene at full display size: the small
+// font is a smudge there, the menu font with a dark ring reads at a glance
+const int COMPACT_WEAPON_FONT = 0;
+const int COMPACT_WEAPON_RING_PX = 1;
 // pause screen
 const int PAUSE_DARKEN = 130;
 const int PAUSE_LABEL_X = 310;
@@ -300,7 +304,10 @@ void drawCompactHud()
     }
     drawBottomLine(true);
     white();
-    graphics.drawString(weaponName(), COMPACT_WEAPON_X, COMPACT_WEAPON_Y, ALIGN_LEFT, graphics.video);
+    graphics.setFontSize(COMPACT_WEAPON_FONT);
+    graphics.drawOutlinedString(weaponName(), COMPACT_WEAPON_X, COMPACT_WEAPON_Y, ALIGN_LEFT, COMPACT_WEAPON_RING_PX,
+                                graphics.video);
+    graphics.setFontSize(COMPACT_FONT);
     if (game.skill == SKILL_EXTREME && map.hasTimeLimit) {
         drawTimeLimit(true);
     }
