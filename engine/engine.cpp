@@ -1,11 +1,14 @@
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
 
 #include "campaign/game.h"
+#include "engine/catalogue.h"
 #include "engine/globals.h"
 #include "graphics/audio.h"
 #include "menus/widget.h"
@@ -379,7 +382,7 @@ void Engine::setInfoMessage(const char* text, int priority, int type)
     if (priority < infoPriority) {
         return;
     }
-    snprintf(infoText, sizeof(infoText), "%s", text);
+    config.nameControls(text, infoText, sizeof(infoText));
     infoType = type;
     infoTimer = INFO_MESSAGE_FRAMES;
     infoPriority = priority;
@@ -471,6 +474,63 @@ void Config::setDefaultJoystick()
 static bool validKey(int key)
 {
     return key >= 0 && key < KEY_STATES;
+}
+
+// The words a text uses for the controls, in control order.
+static const char* const CONTROL_WORDS[CONTROL_COUNT] = {"UP",   "DOWN", "LEFT",  "RIGHT",  "FIRE",
+                                                         "JUMP", "MAP",  "PAUSE", "JETPACK"};
+
+void Config::keyName(int i, char* out, size_t size) const
+{
+    if (i < 0 || i >= CONTROL_COUNT) {
+        snprintf(out, size, "?");
+        return;
+    }
+    int key = keyBindings[i];
+    if (key <= 0 || !validKey(key)) {
+        snprintf(out, size, "%s", CONTROL_WORDS[i]);
+        return;
+    }
+    snprintf(out, size, "%s", gettext(SDL_GetKeyName(static_cast<SDLKey>(key))));
+    for (char* c = out; *c != '\0'; c++) {
+        *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+    }
+}
+
+// The control named by a "{WORD}" at text, or -1; *length is the
+// placeholder's length with its braces.
+static int controlPlaceholder(const char* text, size_t* length)
+{
+    for (int i = 0; i < CONTROL_COUNT; i++) {
+        size_t word = strlen(CONTROL_WORDS[i]);
+        if (text[0] == '{' && strncmp(text + 1, CONTROL_WORDS[i], word) == 0 && text[word + 1] == '}') {
+            *length = word + 2;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void Config::nameControls(const char* text, char* out, size_t size) const
+{
+    if (size == 0) {
+        return;
+    }
+    size_t used = 0;
+    while (*text != '\0' && used + 1 < size) {
+        size_t length = 0;
+        int control = controlPlaceholder(text, &length);
+        if (control < 0) {
+            out[used++] = *text++;
+            continue;
+        }
+        char name[64];
+        keyName(control, name, sizeof(name));
+        int written = snprintf(out + used, size - used, "%s", name);
+        used = std::min(size - 1, used + static_cast<size_t>(written));
+        text += length;
+    }
+    out[used] = '\0';
 }
 
 void Config::populate()

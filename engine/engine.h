@@ -214,6 +214,12 @@ public:
     void doPause();
     void setDefaultKeys();
     void setDefaultJoystick();
+    // The key bound to a control as the keyboard shows it ("A", "LEFT CTRL"),
+    // or the control's own word when no key is bound.
+    void keyName(int i, char* out, size_t size) const;
+    // Copies text, every {FIRE}, {JUMP}, ... replaced by its key's name, so
+    // a hint names the key the player actually presses.
+    void nameControls(const char* text, char* out, size_t size) const;
 
     // configuration files
     void loadConfig();

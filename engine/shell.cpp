@@ -15,6 +15,7 @@
 #include "menus/replay.h"
 #include "mission/timedemo.h"
 #include "resources/mathfuncs.h"
+#include "world/stageloader.h"
 
 namespace {
 const double VERSION = 1.17;
@@ -91,6 +92,8 @@ const char* fileArgument(int argc, char** argv, int i)
 // which are read later.
 int fullscreenOption = 0;
 int scaleOption = 0;
+// Set by "-map": the stage was named by its file, not chosen in the hub.
+bool stageFromCommandLine = false;
 
 // "-scale N" with N from 1 to 4 sets the remembered window scale.
 bool readScale(int argc, char** argv, int i)
@@ -179,6 +182,7 @@ int parseCommandLine(int argc, char** argv, int* status)
                 timedemo.on = true;
             } else {
                 game.setStageFile(name);
+                stageFromCommandLine = true;
             }
             state = STATE_MISSION;
             i++;
@@ -406,6 +410,17 @@ void shutdownSystem()
     }
 }
 
+// A stage started by its file plays its own opening scene, not the first
+// stage's: the scene is chosen by the name the stage file gives itself.
+static void nameStageFromFile()
+{
+    char name[sizeof(game.stageName)];
+    if (engine.loadData(game.stageFile) &&
+        findStageName(reinterpret_cast<const char*>(engine.dataBuffer), game.skill, name, sizeof(name))) {
+        game.setStageName(name);
+    }
+}
+
 static int runState(int state)
 {
     switch (state) {
@@ -477,6 +492,9 @@ int runGame(int argc, char** argv)
         useReplayOptions();
     }
     seedRandom(replay.header.recordedOn);
+    if (stageFromCommandLine && replay.mode == REPLAY_MODE_NONE) {
+        nameStageFromFile();
+    }
 
     engine.flushInput();
     engine.allowQuit = 1;

@@ -501,7 +501,7 @@ static int bulletTile(int column, int row)
 
 static void breakTile(int column, int row)
 {
-    map.setTile(column, row, TILE_AIR);
+    map.breakCrate(column, row);
     audio.playSound(SND_STONE_BREAK, CH_BREAK);
     addWallPieces(static_cast<float>(column * TILE_SIZE), static_cast<float>(row * TILE_SIZE));
 }

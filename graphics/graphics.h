@@ -170,6 +170,7 @@ public:
     void setFontColour(int r, int g, int b, int backR, int backG, int backB);
     SDL_Surface* getString(const char* text, bool transparent);
     void drawString(const char* text, int x, int y, int alignment, SDL_Surface* dest);
+    void drawOutlinedString(const char* text, int x, int y, int alignment, int ring, SDL_Surface* dest);
     void setMedalMessage(int type, const char* text);
     void clearChatString();
     void addChatString(const char* word);

@@ -17,6 +17,8 @@ const int BANNER_HEIGHT = 20;
 const int BANNER_MARGIN = 5;
 const int CHAT_MARGIN = 10;
 const float CHAT_LINE_SPACING = 1.5f;
+// The ring is nearly black because pure black is the transparent colour.
+const Uint8 OUTLINE_GREY = 12;
 
 // Banner colours of the four medals, bronze to ruby.
 const SDL_Color MEDAL_COLOURS[MEDAL_ICONS] = {
@@ -245,6 +247,33 @@ void Graphics::drawString(const char* text, int x, int y, int alignment, SDL_Sur
     if (cached == nullptr) {
         SDL_FreeSurface(surface);
     }
+}
+
+// Text said over a pale sky or a busy wall: a dark ring around the letters
+// keeps them readable on any picture; `ring` is its width in pixels.
+void Graphics::drawOutlinedString(const char* text, int x, int y, int alignment, int ring, SDL_Surface* dest)
+{
+    SDL_Color face = fontForeground;
+    fontForeground.r = fontForeground.g = fontForeground.b = OUTLINE_GREY;
+    SDL_Surface* dark = getString(text, true);
+    fontForeground = face;
+    SDL_Surface* surface = getString(text, true);
+    if (alignment == ALIGN_CENTRE) {
+        x -= surface->w / 2;
+        y -= surface->h / 2;
+    } else if (alignment == ALIGN_RIGHT) {
+        x -= surface->w;
+    }
+    for (int dy = -ring; dy <= ring; dy++) {
+        for (int dx = -ring; dx <= ring; dx++) {
+            if (dx != 0 || dy != 0) {
+                blit(dark, x + dx, y + dy, dest, false);
+            }
+        }
+    }
+    blit(surface, x, y, dest, false);
+    SDL_FreeSurface(dark);
+    SDL_FreeSurface(surface);
 }
 
 void Graphics::setMedalMessage(int type, const char* text)

@@ -83,7 +83,8 @@ static void drawObjectiveList()
     char text[128];
     if (map.totalMIAs > 0) {
         graphics.setFontColour(255, 255, 255, 0, 0, 0);
-        snprintf(text, sizeof(text), gettext("Rescue %d MIAs"), map.requiredMIAs);
+        snprintf(text, sizeof(text), ngettext("Rescue %d MIA", "Rescue %d MIAs", map.requiredMIAs),
+                 map.requiredMIAs);
         graphics.drawString(text, LABEL_X, MIA_LINE_Y, ALIGN_RIGHT, graphics.background);
         if (map.foundMIAs < map.requiredMIAs) {
             snprintf(text, sizeof(text), "%d / %d", map.foundMIAs, map.requiredMIAs);

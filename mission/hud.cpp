@@ -57,6 +57,10 @@ const int COMPACT_WEAPON_X = 8;
 const int COMPACT_WEAPON_Y = 16;
 const int COMPACT_TIME_UP_Y = 120;
 const int COMPACT_FONT = 5;
+// the weapon's name sits over the scene at full display size: the small
+// font is a smudge there, the menu font with a dark ring reads at a glance
+const int COMPACT_WEAPON_FONT = 0;
+const int COMPACT_WEAPON_RING_PX = 1;
 // pause screen
 const int PAUSE_DARKEN = 130;
 const int PAUSE_LABEL_X = 310;
@@ -68,6 +72,9 @@ const int PAUSE_MIA_Y = 220;
 const int PAUSE_OBJECTIVES_Y = 250;
 const int PAUSE_STEP_Y = 30;
 const int PAUSE_TIME_Y = 468;
+// the mission time covers the message bar, whose text would show through
+const int PAUSE_TIME_BAND_Y = 452;
+const int PAUSE_TIME_BAND_H = 28;
 const int RED_SECONDS = 10;
 const int YELLOW_SECONDS = 30;
 }
@@ -297,7 +304,10 @@ void drawCompactHud()
     }
     drawBottomLine(true);
     white();
-    graphics.drawString(weaponName(), COMPACT_WEAPON_X, COMPACT_WEAPON_Y, ALIGN_LEFT, graphics.video);
+    graphics.setFontSize(COMPACT_WEAPON_FONT);
+    graphics.drawOutlinedString(weaponName(), COMPACT_WEAPON_X, COMPACT_WEAPON_Y, ALIGN_LEFT, COMPACT_WEAPON_RING_PX,
+                                graphics.video);
+    graphics.setFontSize(COMPACT_FONT);
     if (game.skill == SKILL_EXTREME && map.hasTimeLimit) {
         drawTimeLimit(true);
     }
@@ -328,7 +338,8 @@ static void drawPauseMias()
 {
     char text[64];
     white();
-    snprintf(text, sizeof(text), gettext("Rescue %d MIAs"), map.requiredMIAs);
+    snprintf(text, sizeof(text), ngettext("Rescue %d MIA", "Rescue %d MIAs", map.requiredMIAs),
+             map.requiredMIAs);
     graphics.drawString(text, PAUSE_LABEL_X, PAUSE_MIA_Y, ALIGN_RIGHT, graphics.screen);
     if (map.foundMIAs >= map.requiredMIAs) {
         green();
@@ -380,6 +391,7 @@ void drawPauseScreen()
         y += PAUSE_STEP_Y;
     }
     white();
+    graphics.drawRect(0, PAUSE_TIME_BAND_Y, SCREEN_WIDTH, PAUSE_TIME_BAND_H, graphics.black, graphics.screen);
     char text[128];
     snprintf(text, sizeof(text), "%s - %.2d:%.2d:%.2d", gettext("Mission Time"), game.missionHours,
              game.missionMinutes, game.missionSeconds);

@@ -26,6 +26,7 @@ const int CHATTER_CHANCE = 250;     // one in this many frames
 const int ACTIVE_RANGE_X_PX = 2048;
 const int ACTIVE_RANGE_Y_PX = 768;
 const int SPEECH_OFFSET_X_PX = 10;
+const int SPEECH_RING_PX = 2;
 const int SPEECH_OFFSET_Y_PX = -10;
 const int SND_TELEPORT_IN = 15;
 const int CH_ANY = -1;
@@ -86,8 +87,9 @@ static void drawMia(Entity* mia, int sx, int sy)
 {
     if (mia->value < SILENT && !beingRescued(mia) && miaPhrase[mia->value] != nullptr) {
         graphics.setFontColour(255, 255, 255, 0, 0, 0);
-        graphics.drawString(gettext(miaPhrase[mia->value]), sx + SPEECH_OFFSET_X_PX, sy + SPEECH_OFFSET_Y_PX,
-                            ALIGN_CENTRE, graphics.screen);
+        // two logical pixels are one on the handheld's halved screen
+        graphics.drawOutlinedString(gettext(miaPhrase[mia->value]), sx + SPEECH_OFFSET_X_PX,
+                                    sy + SPEECH_OFFSET_Y_PX, ALIGN_CENTRE, SPEECH_RING_PX, graphics.screen);
     }
     // a sprite without pictures shows nothing rather than ending the game
     SDL_Surface* image = mia->currentImage();
@@ -118,7 +120,9 @@ static void rescueCompleted(const Entity* mia)
         snprintf(message, sizeof(message), gettext("Rescued %s!"), mia->name);
     }
     if (map.foundMIAs == map.requiredMIAs) {
-        snprintf(message, sizeof(message), gettext("Rescue %d MIAs - Objective Complete - Checkpoint Reached!"),
+        snprintf(message, sizeof(message),
+                 ngettext("Rescue %d MIA - Objective Complete - Checkpoint Reached!",
+                          "Rescue %d MIAs - Objective Complete - Checkpoint Reached!", map.requiredMIAs),
                  map.requiredMIAs);
         game.reachCheckpoint();
     }

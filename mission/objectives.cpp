@@ -129,7 +129,7 @@ static void objectiveCompleted(Objective* objective)
     if (map.bossStage) {
         snprintf(message, sizeof(message), gettext("%s - Objective Completed"), description);
     } else {
-        snprintf(message, sizeof(message), gettext("%s - Objective Completed - Check Point Reached!"),
+        snprintf(message, sizeof(message), gettext("%s - Objective Completed - Checkpoint Reached!"),
                  description);
         game.reachCheckpoint();
     }
@@ -137,7 +137,7 @@ static void objectiveCompleted(Objective* objective)
         snprintf(message, sizeof(message), "%s", gettext("Got the Aqua Lung! You can now swim forever!"));
         game.hasAquaLung = 1;
     } else if (strcmp(objective->description, "Get the Jetpack") == 0) {
-        snprintf(message, sizeof(message), "%s", gettext("Got the Jetpack! Press SPACE to Activate!"));
+        snprintf(message, sizeof(message), "%s", gettext("Got the Jetpack! Press {JETPACK} to Activate!"));
         game.hasJetpack = 1;
     }
     engine.setInfoMessage(message, DONE_PRIORITY, DONE_GREEN);
@@ -264,7 +264,7 @@ static void doEasyModeSkips()
         gameData.set("BioMech Assimilator", "Easy Mode Skip", 1, 1);
         game.stagesCompleted = SKIP_ASSIMILATOR_AT + 1;
         game.hasJetpack = 1;
-        showSkipNotice(gettext("You got the Jet Pack!"));
+        showSkipNotice(gettext("You got the Jetpack!"));
     } else if (game.stagesCompleted == SKIP_HQ_AT) {
         gameData.set("BioMech HQ", "Easy Mode Skip", 1, 1);
         game.stagesCompleted = SKIP_HQ_AT + 1;

@@ -361,7 +361,8 @@ static void drawMiaLine(SDL_Surface* layer)
 {
     char text[64];
     graphics.setFontColour(255, 255, 255, 0, 0, 0);
-    snprintf(text, sizeof(text), gettext("Rescue %d MIAs"), map.requiredMIAs);
+    snprintf(text, sizeof(text), ngettext("Rescue %d MIA", "Rescue %d MIAs", map.requiredMIAs),
+             map.requiredMIAs);
     graphics.drawString(text, INFO_LEFT_X, INFO_MIA_Y, ALIGN_LEFT, layer);
     if (map.foundMIAs < map.requiredMIAs) {
         snprintf(text, sizeof(text), "%d / %d", map.foundMIAs, map.requiredMIAs);

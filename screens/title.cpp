@@ -30,8 +30,6 @@ const Uint32 LOGO_FROM_MS = 2000;
 const Uint32 LOGO_UNTIL_MS = 10000;
 const Uint32 PRESENTS_FROM_MS = 13000;
 const Uint32 PRESENTS_UNTIL_MS = 19000;
-const Uint32 SDL_FROM_MS = 22000;
-const Uint32 SDL_UNTIL_MS = 27000;
 const Uint32 BACKGROUND_FADE_FROM_MS = 4000;
 const Uint32 TITLE_FADE_FROM_MS = 29000;
 const int OPAQUE = 255;
@@ -296,7 +294,6 @@ static void makeTitlePictures()
     char version[64];
     snprintf(version, sizeof(version), gettext("Version %s"), VERSION_TEXT);
     addCaption("Presents", gettext("Presents"), 3, true);
-    addCaption("SDL", gettext("An SDL Game"), 3, false);
     addCaption("SubTitle", gettext("Quarrow : Episode I"), 2, false);
     addCaption("Notice", NOTICE_TEXT, 0, false);
     addCaption("Version", version, 0, false);
@@ -346,8 +343,6 @@ static void drawLogoSequence(TitleShow& show, Uint32 elapsed)
         graphics.blit(picture("StudioLogo"), CENTRE_X, CENTRE_Y, graphics.screen, true);
     } else if (elapsed >= PRESENTS_FROM_MS && elapsed <= PRESENTS_UNTIL_MS) {
         graphics.blit(picture("Presents"), CENTRE_X, CENTRE_Y, graphics.screen, true);
-    } else if (elapsed >= SDL_FROM_MS && elapsed <= SDL_UNTIL_MS) {
-        graphics.blit(picture("SDL"), CENTRE_X, CENTRE_Y, graphics.screen, true);
     }
     if (engine.userAccepts()) {
         engine.flushInput();

@@ -406,4 +406,39 @@ TEST(Engine, ControlsFollowBindingsAndActOnce)
     EXPECT_EQ(0, e.keyState[SDLK_ESCAPE]);
 }
 
+// Hints name the key the player bound, whatever the bindings are.
+TEST_F(Input, HintsNameTheBoundKeys)
+{
+    Config c;
+    c.keyBindings[CONTROL_FIRE] = SDLK_LCTRL;
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Got the Jetpack! Press {JETPACK} to Activate!", "Got the Jetpack! Press A to Activate!"},
+        {"Press {FIRE} to shoot.", "Press LEFT CTRL to shoot."},
+        {"Hold {JUMP} to swim up, {DOWN} to dive", "Hold B to swim up, DOWN to dive"},
+        // up has no key of its own by default: the hint keeps the word
+        {"{UP} and {LEFT}", "UP and LEFT"},
+        // only whole placeholders are words for controls
+        {"{JUMPS} {fire} {JUMP", "{JUMPS} {fire} {JUMP"},
+        {"no controls here", "no controls here"},
+    };
+    for (const Case& k : cases) {
+        char out[101];
+        c.nameControls(k.text, out, sizeof(out));
+        EXPECT_STREQ(k.shown, out) << k.text;
+    }
+    char tiny[8];
+    c.nameControls("Press {FIRE} now", tiny, sizeof(tiny));
+    EXPECT_STREQ("Press L", tiny) << "a long key name is cut at the buffer, never past it";
+
+    // the info line shows the player's own key
+    Engine e;
+    config.keyBindings[CONTROL_JETPACK] = SDLK_j;
+    e.setInfoMessage("Press {JETPACK}!", 1, 1);
+    config.setDefaultKeys();
+    EXPECT_STREQ("Press J!", e.infoText);
+}
+
 }

@@ -45,8 +45,8 @@ TEST_F(Mias, RescuesSetCheckpointsHalfwayAndAtTheEnd)
          {"Rescued Pvt. Test - Checkpoint Reached!", "Rescued Pvt. Test - Checkpoint Reached!",
           "Rescue 3 MIAs - Objective Complete - Checkpoint Reached!", ""},
          {true, true, true, false}},
-        // half of one is none: only the objective message
-        {SKILL_NORMAL, 1, {"Rescue 1 MIAs - Objective Complete - Checkpoint Reached!", "", "", ""},
+        // half of one is none: only the objective message, about one MIA
+        {SKILL_NORMAL, 1, {"Rescue 1 MIA - Objective Complete - Checkpoint Reached!", "", "", ""},
          {true, false, false, false}},
     };
     for (const RescueCase& c : cases) {

@@ -82,6 +82,38 @@ TEST_F(StageLoader, SkillWordsChooseTheLines)
     }
 }
 
+// A stage started by its file is named before it loads, so it opens with
+// its own scene.
+TEST_F(StageLoader, StageNameIsFoundWithoutLoading)
+{
+    const char text[] =
+        "0 0 4 4\n"
+        "// EMHX STAGENAME \"Comment\"\n"
+        "H STAGENAME \"Hard Caves\"\n"
+        "EM STAGENAME \"Rockfall Caves\"\n"
+        "EMHX START 64 64\n";
+    struct Case {
+        int skill;
+        bool found;
+        const char* name;
+    } cases[] = {
+        {SKILL_NORMAL, true, "Rockfall Caves"},
+        {SKILL_HARD, true, "Hard Caves"},
+        {SKILL_EXTREME, true, "Hard Caves"},
+    };
+    for (const Case& c : cases) {
+        char name[50] = "unchanged";
+        EXPECT_EQ(c.found, findStageName(text, c.skill, name, sizeof(name))) << c.skill;
+        EXPECT_STREQ(c.name, name) << c.skill;
+    }
+    char name[50] = "unchanged";
+    EXPECT_FALSE(findStageName("0 0\nEMHX START 64 64\n@EOF@\n", SKILL_NORMAL, name, sizeof(name)));
+    EXPECT_STREQ("unchanged", name);
+    char shortName[5];
+    EXPECT_TRUE(findStageName(text, SKILL_NORMAL, shortName, sizeof(shortName)));
+    EXPECT_STREQ("Rock", shortName);
+}
+
 TEST_F(StageLoader, KeywordLinesBuildTheStage)
 {
     load("EMHX STAGENAME \"Test Meadow\"\n"

@@ -37,6 +37,50 @@ TEST_F(World, TileClasses)
     EXPECT_EQ(77, map.data[399 * 300 + 299]) << "stored column by column";
 }
 
+// A crate shot away against the backdrop wall leaves the wall painted
+// behind it, not a hole to the sky, and is plain air to everything else.
+TEST_F(World, BrokenCratesLeaveTheWallBehindThem)
+{
+    struct Case {
+        const char* where;
+        int left, right, above, below;
+        int wall;
+    } cases[] = {
+        {"in the open", 0, 0, 0, 10, 0},
+        {"against the wall", 0, 121, 0, 10, 121},
+        {"against a wall that counts as air", 127, 0, 0, 10, 127},
+        {"under a decoration on the wall", 0, 0, 152, 10, 120},
+        {"over a flower in the open", 0, 0, 0, 131, 0},
+        {"between rock and a crate", 10, 4, 10, 10, 0},
+    };
+    for (const Case& c : cases) {
+        map.clear();
+        map.setTile(4, 7, c.left);
+        map.setTile(6, 7, c.right);
+        map.setTile(5, 6, c.above);
+        map.setTile(5, 8, c.below);
+        map.setTile(5, 7, 4);
+        map.breakCrate(5, 7);
+        EXPECT_EQ(0, map.getTile(5, 7)) << c.where;
+        EXPECT_FALSE(map.isSolid(5, 7)) << c.where;
+        EXPECT_EQ(c.wall, map.getBackdrop(5, 7)) << c.where;
+    }
+
+    // a row of crates shot through from the cave's side: each crate takes
+    // the wall its broken neighbour shows
+    map.clear();
+    map.setTile(10, 7, 120);
+    for (int x = 11; x <= 13; x++) {
+        map.setTile(x, 7, 4);
+    }
+    map.breakCrate(11, 7);
+    map.breakCrate(12, 7);
+    map.breakCrate(13, 7);
+    EXPECT_EQ(120, map.getBackdrop(13, 7));
+    map.clear();
+    EXPECT_EQ(0, map.getBackdrop(13, 7)) << "a new stage starts with no walls painted in";
+}
+
 TEST_F(World, TilesetDependentTilesSetTheEnvironment)
 {
     // tileset 0 none, 1 caves, 2 grasslands; "nothing" leaves the

@@ -64,6 +64,34 @@ bool Map::isCrumbling(int x, int y) const
     return t >= TILE_CRUMBLING && t <= TILE_SOLID_END;
 }
 
+// The backdrop wall a neighbouring cell shows, or 0: a wall tile itself,
+// a decoration painted on the wall, or a crate cell already knocked out.
+static int wallOf(const Map& stage, int x, int y)
+{
+    if (x < 0 || x >= MAP_WIDTH || y < 0 || y >= MAP_HEIGHT) {
+        return 0;
+    }
+    int t = stage.getTile(x, y);
+    if (t >= TILE_BACKGROUND && t <= TILE_BACKDROP_END) {
+        return t;
+    }
+    if (t >= TILE_WALL_DECORATION && t <= TILE_WALL_DECORATION_END) {
+        return TILE_BACKGROUND;
+    }
+    return (t == TILE_AIR) ? stage.getBackdrop(x, y) : 0;
+}
+
+void Map::breakCrate(int x, int y)
+{
+    setTile(x, y, TILE_AIR);
+    const int around[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    int wall = 0;
+    for (int i = 0; i < 4 && wall == 0; i++) {
+        wall = wallOf(*this, x + around[i][0], y + around[i][1]);
+    }
+    backdrop[x * MAP_HEIGHT + y] = static_cast<unsigned char>(wall);
+}
+
 static bool isLiquidValue(int t)
 {
     return (t >= TILE_WATER && t <= TILE_LAVA) || (t >= TILE_WATER_SURFACE && t <= TILE_LIQUID_END);
@@ -97,6 +125,7 @@ void Map::clear()
 
     name[0] = '\0';
     memset(data, 0, sizeof(data));
+    memset(backdrop, 0, sizeof(backdrop));
     for (Entity*& definition : spawnableEnemy) {
         definition = nullptr;
     }

@@ -29,6 +29,9 @@ enum {
     TILE_BACKGROUND = 120,       // 120-199 background decoration
     TILE_BG_AIR_A = 127,         // background tiles that count as air
     TILE_BG_AIR_B = 129,
+    TILE_BACKDROP_END = 129,     // 120-129 the backdrop wall
+    TILE_WALL_DECORATION = 150,  // 150-157 decorations painted on the wall
+    TILE_WALL_DECORATION_END = 157,
     TILE_WATER_SURFACE = 200,
     TILE_LIQUID_END = 214,       // 200-214 liquid-like for flyers
     TILE_LAVA_SURFACE = 214,     // 214-220 animated lava surface
@@ -55,6 +58,10 @@ public:
     char name[MAP_NAME_SIZE] = {};
     // column by column: tile (x, y) is data[x * MAP_HEIGHT + y]
     unsigned char data[MAP_WIDTH * MAP_HEIGHT] = {};
+    // The backdrop wall painted in an air cell where a crate stood against
+    // one, laid out like data; 0 lets the background picture show. Only
+    // drawing reads it: to everything that moves the cell is plain air.
+    unsigned char backdrop[MAP_WIDTH * MAP_HEIGHT] = {};
     int offsetX = 0, offsetY = 0;
     int limitLeft = 0, limitRight = 0, limitUp = 0, limitDown = 0;
     int foundItems = 0, totalItems = 0;
@@ -100,6 +107,10 @@ public:
     bool isBreakable(int x, int y) const;
     bool isCrumbling(int x, int y) const;
     bool isLiquid(int x, int y) const;
+    unsigned char getBackdrop(int x, int y) const { return backdrop[x * MAP_HEIGHT + y]; }
+    // Knocks out the crate at a cell: air to the simulation, drawn as the
+    // backdrop wall beside it so a cave keeps its wall, not a hole of sky.
+    void breakCrate(int x, int y);
 
     void clear();
     void setName(const char* text);

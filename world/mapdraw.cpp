@@ -63,7 +63,12 @@ void drawMapBackground()
     cameraCorner(ox, oy);
     for (int i = 0; i < VIEW_COLUMNS; i++) {
         for (int j = 0; j < VIEW_ROWS; j++) {
-            int t = map.getTile((ox >> TILE_SHIFT) + i, (oy >> TILE_SHIFT) + j);
+            int column = (ox >> TILE_SHIFT) + i;
+            int row = (oy >> TILE_SHIFT) + j;
+            int t = map.getTile(column, row);
+            if (t == TILE_AIR) {
+                t = map.getBackdrop(column, row);
+            }
             if (t >= TILE_BREAKABLE && t < TILE_WATER_SURFACE) {
                 drawTile(t, i * TILE_SIZE - ox % TILE_SIZE, j * TILE_SIZE - oy % TILE_SIZE);
             }

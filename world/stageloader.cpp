@@ -658,6 +658,25 @@ void readStage(char* text)
     initMiaPhrases();
 }
 
+bool findStageName(const char* text, int skill, char* name, size_t size)
+{
+    for (const char* line = text; line != nullptr && *line != '\0';) {
+        char skillWord[16] = {};
+        char keyword[16] = {};
+        char found[MAP_NAME_SIZE] = {};
+        if (sscanf(line, "%15s %15s", skillWord, keyword) == 2 && strcmp(keyword, "STAGENAME") == 0 &&
+            lineApplies(skillWord, skill) && sscanf(line, "%*s %*s %*c %254[^\"\n] %*c", found) == 1) {
+            snprintf(name, size, "%s", found);
+            return true;
+        }
+        line = strchr(line, '\n');
+        if (line != nullptr) {
+            line++;
+        }
+    }
+    return false;
+}
+
 bool loadStage(const char* fileName)
 {
     if (!engine.loadData(fileName)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Loads a stage file from the archive: the tile grid, then its keyword
 // lines, or on a revisit the stored state of the stage. Never returns
 // false: a missing file ends the program on the error screen.
@@ -25,3 +27,8 @@ enum {
 // Acts on one keyword line; `fromState` is set for lines of a stored
 // state.
 int readStageLine(const char* line, bool fromState);
+
+// The name a stage text gives itself on its STAGENAME line for the given
+// skill, read without loading the stage (a stage started by file name plays
+// its own opening scene); false when the text names none.
+bool findStageName(const char* text, int skill, char* name, size_t size);
