@@ -169,6 +169,17 @@ static void previousPersistencePath(char* out, int slot)
     engine.userPath(out, PATH_SIZE, name);
 }
 
+// The persistence file is looked for first under its own name (source 0),
+// then as the copy kept while a save was under way (source 1).
+static void persistenceSourcePath(char* out, int slot, int source)
+{
+    if (source == 0) {
+        persistencePath(out, slot);
+    } else {
+        previousPersistencePath(out, slot);
+    }
+}
+
 // --- checking a slot ---
 
 // Names the screens print must end inside their fields; the skill picks
@@ -216,11 +227,7 @@ static bool readMatchingText(int slot, SlotFiles& files)
     const Seal seal = recordSeal(files.record);
     for (int source = 0; source < 2; source++) {
         char path[PATH_SIZE];
-        if (source == 0) {
-            persistencePath(path, slot);
-        } else {
-            previousPersistencePath(path, slot);
-        }
+        persistenceSourcePath(path, slot, source);
         char* text = nullptr;
         size_t size = 0;
         if (!readWholeFile(path, MAX_PERSISTENCE_BYTES, &text, &size)) {
@@ -310,11 +317,7 @@ static uint32_t nextGeneration(int slot)
     }
     for (int source = 0; source < 2; source++) {
         char path[PATH_SIZE];
-        if (source == 0) {
-            persistencePath(path, slot);
-        } else {
-            previousPersistencePath(path, slot);
-        }
+        persistenceSourcePath(path, slot, source);
         char* text = nullptr;
         size_t size = 0;
         Seal seal;
