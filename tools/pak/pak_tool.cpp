@@ -65,9 +65,13 @@ std::map<std::string, fs::path> collectEntries(const std::vector<const char*>& r
 int build(const char* out, const std::vector<const char*>& dirs)
 {
     std::map<std::string, fs::path> entries = collectEntries(dirs);
-    FILE* file = fopen(out, "wb");
+    // Written beside the old archive and renamed over it at the end, so a
+    // game reading the old one meanwhile, or a failed build, never sees
+    // half an archive.
+    std::string temp = std::string(out) + ".tmp";
+    FILE* file = fopen(temp.c_str(), "wb");
     if (file == nullptr) {
-        fprintf(stderr, "quarrow-pak: cannot write %s\n", out);
+        fprintf(stderr, "quarrow-pak: cannot write %s\n", temp.c_str());
         return 1;
     }
     std::vector<FileData> directory;
@@ -100,8 +104,19 @@ int build(const char* out, const std::vector<const char*>& dirs)
     }
     writeLE32(file, offset);
     writeLE32(file, static_cast<uint32_t>(directory.size()));
+    if (ferror(file) != 0) {
+        fprintf(stderr, "quarrow-pak: cannot write %s\n", temp.c_str());
+        good = false;
+    }
     if (fclose(file) != 0) {
         good = false;
+    }
+    if (good && rename(temp.c_str(), out) != 0) {
+        fprintf(stderr, "quarrow-pak: cannot replace %s\n", out);
+        good = false;
+    }
+    if (!good) {
+        remove(temp.c_str());
     }
     return good ? 0 : 1;
 }

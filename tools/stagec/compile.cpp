@@ -220,6 +220,11 @@ void Compiler::findClipping() {
         if (sscanf(line.text.c_str(), "%15s %15s %d %d %d %d", skill, keyword, &l, &r, &u, &d) == 6 &&
             strcmp(keyword, "CLIPPING") == 0) {
             clip = Clip{l, r, u, d, true};
+            if (r > CAMERA_MAX_X_PX || d > CAMERA_MAX_Y_PX) {
+                err(line.number, "CLIPPING reaches past the camera's limits (right " +
+                                     std::to_string(CAMERA_MAX_X_PX) + ", down " +
+                                     std::to_string(CAMERA_MAX_Y_PX) + ")");
+            }
             return;
         }
     }
@@ -233,6 +238,8 @@ void Compiler::defaultClipping() {
     clip.up = g.top * TILE_PX;
     clip.right = std::max(clip.left, (g.left + g.width) * TILE_PX - VIEW_W_PX);
     clip.down = std::max(clip.up, (g.top + g.height) * TILE_PX - VIEW_H_PX);
+    clip.right = std::min(clip.right, CAMERA_MAX_X_PX);
+    clip.down = std::min(clip.down, CAMERA_MAX_Y_PX);
 }
 
 bool Compiler::markerCells(int number, char c, std::vector<Cell>*& cells) {

@@ -15,6 +15,10 @@ const int MAP_ROWS = 300;
 const int TILE_PX = 32;
 const int VIEW_W_PX = 640;
 const int VIEW_H_PX = 480;
+// The game's map layer scrolls no further than this; a camera let further
+// would draw the figures against tiles that have stopped moving.
+const int CAMERA_MAX_X_PX = 11520;
+const int CAMERA_MAX_Y_PX = 8640;
 
 // What the hero carries into a stage besides his feet.
 struct Gear {

@@ -94,6 +94,14 @@ TEST(StageCompiler, WritesTheGridThenTheLinesThenTheEnd) {
     EXPECT_EQ("@EOF@", lines[303]);
 }
 
+TEST(StageCompiler, KeepsTheDefaultCameraWhereTheMapLayerScrolls) {
+    // A room near the bottom of the map: left to itself the camera would
+    // follow the hero 32 px lower than the tiles can scroll.
+    Result r = compile("ORIGIN 0 270\n" + room("EMHX START @S\n"));
+    ASSERT_TRUE(r.ok()) << stagec::formatMessages("deep room", r);
+    EXPECT_EQ("EMHX CLIPPING 0 128 8640 8640", outputLines(r)[300]);
+}
+
 TEST(StageCompiler, PicksEdgeAndCornerTilesFromTheNeighbours) {
     // Ground edges start at 10: 10 + (1 above, 2 right, 4 below, 8 left
     // open); 26..29 are enclosed tiles with one open diagonal.
@@ -406,6 +414,8 @@ TEST(StageCompiler, RefusesMalformedSources) {
         {"enemy", room(start + "EMHX ENEMY \"Pistol Zorb\" @e\n"), ROOM_LINES + 2, "unknown enemy definition"},
         {"outside the limits", room(start + "EMHX CLIPPING 0 0 0 0\nEMHX ENEMY \"Pistol Zorp\" 700 100\n"),
          ROOM_LINES + 3, "outside the clipping limits"},
+        {"camera past the map layer", room(start + "EMHX CLIPPING 0 0 0 8672\n"), ROOM_LINES + 2,
+         "past the camera's limits"},
         {"above the limits", room(start + "EMHX ITEM 101 \"Disk\" 100 -40 DataDisk\n"), ROOM_LINES + 2,
          "outside the clipping limits"},
         {"trap outside", room(start + "EMHX TRAP t TRAP_TYPE_MINE 10 0 0 0 9000 100 0 0 ActiveMine ACTIVE\n"),
