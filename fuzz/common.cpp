@@ -197,6 +197,9 @@ void startGame()
     const char* pak = getenv("QUARROW_PAK");
     engine.pak.setPakFile(pak != nullptr ? pak : QUARROW_DEFAULT_PAK);
     startVideo();
+    // the services find each other as the game's shell wires them: a stage
+    // line that clears a control reaches the engine through the config
+    config.engine = &engine;
     snprintf(engine.userHome, sizeof(engine.userHome), "%s", scratchFolder().c_str());
     // SDL_ttf opens fonts by file name: the archive's font goes to the
     // scratch folder as the game's work file
