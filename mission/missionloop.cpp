@@ -286,6 +286,9 @@ static void arriveAtSpaceStation()
     player.environment = ENV_AIR;
     player.dx = player.dy = 0;
     player.flags &= ~ENT_FLIES;
+    // the fresh hero has no pictures until he is given his feet: without
+    // them he stayed invisible and could not walk until he used the jetpack
+    setPlayerFootSprites();
 }
 
 static void startMission()
