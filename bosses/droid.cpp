@@ -145,8 +145,9 @@ static void headForThePlayer(Boss* boss, float speed)
 
 static void setDroidSprites(Boss* droid, const char* right, const char* left)
 {
-    Sprite* leftSprite = graphics.getSprite(left, true);
-    droid->setSprites(graphics.getSprite(right, true), leftSprite, leftSprite);
+    // beaten, it tumbles apart whatever shield it wore
+    Sprite* broken = graphics.getSprite("JetpackZorpDie", true);
+    droid->setSprites(graphics.getSprite(right, true), graphics.getSprite(left, true), broken);
 }
 
 // never 0, so a size can be taken modulo

@@ -539,8 +539,9 @@ static Boss* createTank(int slot, const char* name, const char* right, const cha
     Boss* tank = new Boss();
     tank->setName(name);
     tank->health = tank->maxHealth = game.skill * TANK_HEALTH_PER_SKILL;
-    Sprite* leftSprite = graphics.getSprite(left, true);
-    tank->setSprites(graphics.getSprite(right, true), leftSprite, leftSprite);
+    // the wreck is what shows once it is beaten and breaking up
+    Sprite* wreck = graphics.getSprite("ZorpTankWreck", true);
+    tank->setSprites(graphics.getSprite(right, true), graphics.getSprite(left, true), wreck);
     tank->face = static_cast<unsigned char>(face);
     tank->active = false;
     tank->thinkTime = tank->actionTime = 1;

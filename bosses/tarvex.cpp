@@ -125,10 +125,11 @@ static bool isTarvex(const Boss* boss)
     return boss == bossInSlot(TARVEX_SLOT);
 }
 
-static void setBossSprites(Boss* boss, const char* right, const char* left)
+// dying: what shows once he is beaten (he sinks to his knees; a copy just
+// keeps its pose while it blows up)
+static void setBossSprites(Boss* boss, const char* right, const char* left, const char* dying)
 {
-    Sprite* leftSprite = graphics.getSprite(left, true);
-    boss->setSprites(graphics.getSprite(right, true), leftSprite, leftSprite);
+    boss->setSprites(graphics.getSprite(right, true), graphics.getSprite(left, true), graphics.getSprite(dying, true));
 }
 
 // never 0, so a size can be taken modulo
@@ -290,9 +291,9 @@ void tarvexFade()
 {
     Boss* tarvex = selfBoss();
     if (prand() & 1) {
-        setBossSprites(tarvex, "TarvexInvsRight", "TarvexInvsLeft");
+        setBossSprites(tarvex, "TarvexInvsRight", "TarvexInvsLeft", "TarvexDie");
     } else {
-        setBossSprites(tarvex, "TarvexRight", "TarvexLeft");
+        setBossSprites(tarvex, "TarvexRight", "TarvexLeft", "TarvexDie");
     }
     setTimers(NEXT_STEP_FRAMES, THINK_FRAMES);
     tarvex->action = tarvexThink;
@@ -505,7 +506,7 @@ static void createCopy(int slot)
 {
     Boss* copy = new Boss();
     copy->setName("Fake");
-    setBossSprites(copy, "TarvexRight", "TarvexLeft");
+    setBossSprites(copy, "TarvexRight", "TarvexLeft", "TarvexLeft");
     copy->setPosition(PARKED_PX, PARKED_PX);
     copy->active = false;
     copy->action = tarvexThink;
@@ -518,7 +519,7 @@ void setUpTarvex()
     Boss* tarvex = new Boss();
     tarvex->setName("Tarvex");
     tarvex->health = tarvex->maxHealth = game.skill * TARVEX_HEALTH_PER_SKILL;
-    setBossSprites(tarvex, "TarvexRight", "TarvexLeft");
+    setBossSprites(tarvex, "TarvexRight", "TarvexLeft", "TarvexDie");
     prepareFadedSprite("TarvexInvsRight");
     prepareFadedSprite("TarvexInvsLeft");
     tarvex->face = 0;

@@ -44,7 +44,7 @@ protected:
     {
         setUpWorld();
         for (const char* name : {"ZorpTankCannonRight", "ZorpTankCannonLeft", "ZorpTankGrenadeRight",
-                                 "ZorpTankGrenadeLeft"}) {
+                                 "ZorpTankGrenadeLeft", "ZorpTankWreck"}) {
             box(name, TANK_W, TANK_H);
         }
         setWeapon(20, "Mortor Shells", 20, 20, 200, 0, -6, 40, ENT_EXPLODES);

@@ -34,6 +34,7 @@ protected:
             box(("JetpackZorpLeft" + std::to_string(n)).c_str(), DROID_W, DROID_H);
         }
         box("DroidOrb", 16, 16);
+        box("JetpackZorpDie", DROID_W, DROID_H);
         setWeapon(1, "Machine Gun", 1, 1, 100, 12, 0, 8, ENT_WEIGHTLESS);
         setWeapon(19, "Alien Laser Cannon", 2, 1, 100, 12, 0, 25, ENT_WEIGHTLESS | ENT_BOUNCES);
         floor(HALL_FLOOR_ROW, 60, 120);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ const char *const FIXED_SPRITES[] = {
     "JetpackZorpRight4", "JetpackZorpLeft4", "DroidOrb", "TarvexRight", "TarvexLeft",
     "TarvexInvsRight", "TarvexInvsLeft", "TarvexDie", "TarvexPain", "TarvexShieldRight",
     "TarvexShieldLeft", "TarvexMiniRight", "TarvexMiniLeft", "BlackDroidRight", "BlackDroidLeft",
-    "BlackDroidDie",
+    "BlackDroidDie", "ZorpTankWreck", "JetpackZorpDie",
 };
 
 // Every stage tileset: breakable 4-8, both solid materials with their edge
@@ -259,6 +260,83 @@ TEST_F(Pictures, HueShiftRecoloursRealFrames) {
         EXPECT_GT(changed, (plain->w * plain->h - keyed) / 3) << c.entry;
         SDL_FreeSurface(plain);
         SDL_FreeSurface(shifted);
+    }
+}
+
+
+// Enemy kinds that deliberately share one look, each with the reason.
+const struct {
+    const char *a, *b, *why;
+} SHARED_LOOKS[] = {
+    {"Red Zorp", "Red Zorp 1", "the tank fight's two guards are Red Zorps, named apart only to be found"},
+    {"Red Zorp", "Red Zorp 2", "the tank fight's two guards are Red Zorps, named apart only to be found"},
+    {"Red Zorp 1", "Red Zorp 2", "the tank fight's two guards are Red Zorps, named apart only to be found"},
+};
+
+struct EnemyLook {
+    std::string kind;
+    std::string sprites[3];
+};
+
+std::vector<EnemyLook> readEnemyDefinitions() {
+    std::vector<EnemyLook> out;
+    std::ifstream in(std::string(QUARROW_SOURCE_DIR) + "/content/data/defEnemies");
+    std::string line;
+    while (std::getline(in, line) && line != "@EOF@") {
+        char kind[64], right[64], left[64], hurt[64];
+        if (sscanf(line.c_str(), "\"%63[^\"]\" %63s %63s %63s", kind, right, left, hurt) == 4) {
+            out.push_back({kind, {right, left, hurt}});
+        }
+    }
+    return out;
+}
+
+// What a player sees of a sprite: its pictures and its colour shift.
+std::string lookOf(const SpriteLine &s) {
+    char hsv[48];
+    snprintf(hsv, sizeof(hsv), " %d %d %d", s.hue, s.sat, s.val);
+    std::string look = hsv;
+    for (const auto &f : s.frames) {
+        look += " " + f.first;
+    }
+    return look;
+}
+
+bool sharingAllowed(const std::string &a, const std::string &b) {
+    for (const auto &s : SHARED_LOOKS) {
+        if ((a == s.a && b == s.b) || (a == s.b && b == s.a)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every enemy kind must look its own, so a player can tell a 50-point
+// Elite from a 15-point Aqua Zorp; two kinds drawn the same (the same
+// sprite, or two sprite names over the same pictures and colours) fail
+// unless the pair is listed above.
+TEST_F(Pictures, EveryEnemyKindHasItsOwnLook) {
+    bool sawEnd = false;
+    std::map<std::string, std::string> looks;
+    for (const SpriteLine &s : readSpriteList(sawEnd)) {
+        looks[s.name] = lookOf(s);
+    }
+    std::vector<EnemyLook> kinds = readEnemyDefinitions();
+    ASSERT_GT(kinds.size(), 10u) << "content/data/defEnemies not read";
+    for (const EnemyLook &k : kinds) {
+        for (const std::string &name : k.sprites) {
+            EXPECT_TRUE(looks.count(name)) << k.kind << ": sprite " << name << " is not in data/mainSprites";
+        }
+    }
+    for (size_t i = 0; i < kinds.size(); i++) {
+        for (size_t j = i + 1; j < kinds.size(); j++) {
+            const EnemyLook &a = kinds[i], &b = kinds[j];
+            bool same = a.sprites[0] == b.sprites[0] ||
+                        (looks.count(a.sprites[0]) && looks[a.sprites[0]] == looks[b.sprites[0]]);
+            if (same) {
+                EXPECT_TRUE(sharingAllowed(a.kind, b.kind)) << a.kind << " and " << b.kind << " look the same";
+            }
+        }
     }
 }
 

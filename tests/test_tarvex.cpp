@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         setUpWorld();
-        for (const char* name : {"TarvexRight", "TarvexLeft", "TarvexInvsRight", "TarvexInvsLeft"}) {
+        for (const char* name : {"TarvexRight", "TarvexLeft", "TarvexInvsRight", "TarvexInvsLeft", "TarvexDie"}) {
             box(name, TARVEX_W, TARVEX_H);
         }
         floor(ARENA_FLOOR_ROW, 0, 30);
