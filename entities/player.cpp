@@ -139,9 +139,43 @@ void playerBurst()
     audio.playSound(SND_POP, CH_ANY);
 }
 
+// Standing on the ground the hero sinks half a pixel every other frame and
+// reads as falling then, so for his picture the ground under his feet counts
+// (a lift or a crate keeps him from falling outright).
+static bool onFirmFooting()
+{
+    if (!player.falling) {
+        return true;
+    }
+    int row = static_cast<int>(player.y + player.height) >> TILE_SHIFT;
+    int left = static_cast<int>(player.x) >> TILE_SHIFT;
+    int right = static_cast<int>(player.x + player.width - 1) >> TILE_SHIFT;
+    if (row < 0 || row >= MAP_HEIGHT || left < 0 || right >= MAP_WIDTH) {
+        return false;
+    }
+    return map.isSolid(left, row) || map.isSolid(right, row);
+}
+
+// A hero at rest on his feet is shown in the at-ease pose (which blinks on
+// its own clock) rather than the first stride of the walk. Only the picture
+// changes: his box stays the walk sprite's first frame.
+static SDL_Surface* restingImage(SDL_Surface* image)
+{
+    Sprite* walk = player.sprite[player.face];
+    if (walk == nullptr || image != walk->image[0] || player.dx != 0 || !onFirmFooting()) {
+        return image;
+    }
+    bool facingRight = walk == graphics.getSprite("BobRight", false);
+    if (!facingRight && walk != graphics.getSprite("BobLeft", false)) {
+        return image;
+    }
+    Sprite* rest = graphics.getSprite(facingRight ? "BobStand" : "BobStandLeft", false);
+    return (rest != nullptr && rest->getCurrentFrame() != nullptr) ? rest->getCurrentFrame() : image;
+}
+
 static void drawPlayer()
 {
-    SDL_Surface* image = player.currentImage();
+    SDL_Surface* image = restingImage(player.currentImage());
     if (image != nullptr) {
         graphics.blit(image, static_cast<int>(player.x - engine.cameraX),
                       static_cast<int>(player.y - engine.cameraY), graphics.screen, false);

@@ -75,7 +75,8 @@ const char *const FIXED_SPRITES[] = {
 };
 
 // Every stage tileset: breakable 4-8, both solid materials with their edge
-// variants 10-29 and 30-49, crumbling 115-119 and the backdrop 120-121.
+// variants 10-29 and 30-49, the extra fills 62-65, crumbling 115-119 and the
+// backdrop 120-121.
 const char *const TILESETS[] = {"gfx/grasslands", "gfx/caves", "gfx/floodedTunnel", "gfx/icecave",
                                 "gfx/arctic", "gfx/tomb", "gfx/biomech", "gfx/spaceStation"};
 
@@ -190,7 +191,8 @@ TEST_F(Pictures, OnlyPaletteEntryZeroIsBlack) {
 }
 
 TEST_F(Pictures, TilesetsHoldEveryNumberedTile) {
-    std::vector<int> numbers = {4, 5, 6, 7, 8, 9, 115, 116, 117, 118, 119, 120, 121};
+    // 62-65 are the extra enclosed fills the stage compiler mixes in
+    std::vector<int> numbers = {4, 5, 6, 7, 8, 9, 62, 63, 64, 65, 115, 116, 117, 118, 119, 120, 121};
     for (int n = 10; n < 50; n++) {
         numbers.push_back(n);
     }

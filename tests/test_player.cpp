@@ -181,4 +181,61 @@ TEST_F(Player, RespawnPutsHimBackWithFullAir)
     EXPECT_EQ(50, map.particles.size()) << "teleport stars";
 }
 
+// The picture drawn at the hero's middle after one frame with the given
+// keys held, on a cleared screen.
+static Uint32 drawnAfterFrame(int left, int right, int jump)
+{
+    SDL_FillRect(graphics.screen, nullptr, 0);
+    config.control[CONTROL_LEFT] = left;
+    config.control[CONTROL_RIGHT] = right;
+    config.control[CONTROL_JUMP] = jump;
+    doPlayer();
+    int x = static_cast<int>(player.x - engine.cameraX) + HERO_W / 2;
+    int y = static_cast<int>(player.y - engine.cameraY) + HERO_H / 2;
+    return gfxtest::pixelAt(graphics.screen, x, y);
+}
+
+TEST_F(Player, RestingShowsTheAtEasePoseFacingHisWay)
+{
+    Sprite* stand[2] = {box("BobStand", HERO_W, HERO_H), box("BobStandLeft", HERO_W, HERO_H)};
+    Uint32 colour[2] = {SDL_MapRGB(graphics.screen->format, 200, 40, 40),
+                        SDL_MapRGB(graphics.screen->format, 40, 200, 40)};
+    for (int i = 0; i < 2; i++) {
+        SDL_Surface* picture = SDL_DisplayFormat(stand[i]->image[0]);
+        SDL_FillRect(picture, nullptr, colour[i]);
+        SDL_FreeSurface(stand[i]->image[0]);
+        stand[i]->image[0] = picture;
+    }
+    const int ANY = -2;
+    struct Step {
+        int left, right, jump;
+        int expected;  // 0 at ease facing right, 1 facing left, -1 a walk or jump frame, ANY unchecked
+        const char* what;
+    } steps[] = {
+        {0, 0, 0, 0, "standing on the floor"},
+        {0, 1, 0, -1, "walking right"},
+        {0, 0, 0, 0, "stopped again"},
+        {1, 0, 0, -1, "walking left"},
+        {0, 0, 0, 1, "stopped facing left"},
+        // standing, he sinks half a pixel every other frame and a jump
+        // waits for the next: two frames of the button, then look
+        {0, 0, 1, ANY, "pressing jump"},
+        {0, 0, 1, ANY, "pressing jump"},
+        {0, 0, 0, -1, "in the air"},
+    };
+    for (const Step& s : steps) {
+        Uint32 drawn = drawnAfterFrame(s.left, s.right, s.jump);
+        if (s.expected == ANY) {
+            continue;
+        }
+        if (s.expected < 0) {
+            EXPECT_NE(colour[0], drawn) << s.what;
+            EXPECT_NE(colour[1], drawn) << s.what;
+        } else {
+            EXPECT_EQ(colour[s.expected], drawn) << s.what;
+        }
+    }
+    EXPECT_EQ(graphics.getSprite("BobRight", true), player.sprite[0]) << "his box stays the walk sprite's";
+}
+
 }  // namespace

@@ -33,6 +33,11 @@ const int GROUND_FIRST = 10;       // 10..29: ground with its edges
 const int GROUND_FILLS = 2;        // enclosed ground: 10, or 9 for variety
 const int SECOND_FILL_EVERY = 3;   // one enclosed cell in this many uses it
 const int STONE_FIRST = 30;        // 30..49: second material with its edges
+// Further pictures of an enclosed fill, picked by position so a wide block
+// of earth or stone shows no repeating pattern; every world folder draws them.
+const int GROUND_EXTRA_FILLS[] = {62, 63};
+const int STONE_EXTRA_FILLS[] = {64, 65};
+const int FILL_CHOICES = 3;        // the fill itself and its two extras
 const int PILLAR_FIRST = 50;       // 50 top, 51 middle, 52 foot
 const int LEDGE_FIRST = 53;        // 53 left end, 54 middle, 55 right end
 const int CRUMBLING_TILE = 115;    // 115..119: landing sets no respawn point
@@ -46,6 +51,11 @@ const int FENCE_TILE = 134;
 const int SIGN_TILE = 135;
 const int MUSHROOM_TILE = 136;
 const int TREE_TILE = 137;
+const int DECORATION_LAST = TREE_TILE;
+const int ON_WALL = 20;             // 150..157: the same decorations painted on the wall
+const int BACKDROP_LAST = 129;
+const int WALL_DECORATION_FIRST = 150;
+const int WALL_FITTING_LAST = 169;  // fittings over the wall run on to here
 const int EXIT_SIGN_TILE = 196;    // gfx/common signs 196..199
 const int ARROW_RIGHT_TILE = 197;
 const int ARROW_LEFT_TILE = 198;
@@ -169,7 +179,54 @@ int TileGrid::edgeTile(int x, int y) const {
         }
     }
     bool second = at(x, y).variants > 1 && (x * 5 + y * 3 + (x * y) % 7) % SECOND_FILL_EVERY == 0;
-    return second ? first - 1 : first;
+    return second ? first - 1 : fillVariant(first, x, y);
+}
+
+// A scrambled position, so neighbouring cells rarely pick alike.
+unsigned TileGrid::cellHash(int x, int y) {
+    unsigned v = (static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u);
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    return v ^ (v >> 15);
+}
+
+int TileGrid::fillVariant(int first, int x, int y) {
+    const int* extras = first == GROUND_FIRST ? GROUND_EXTRA_FILLS : first == STONE_FIRST ? STONE_EXTRA_FILLS : nullptr;
+    unsigned pick = cellHash(x, y) % FILL_CHOICES;
+    return (extras == nullptr || pick == 0) ? first : extras[pick - 1];
+}
+
+namespace {
+
+bool isAirDecoration(int tile) {
+    return tile >= FLOWER_TILE && tile <= DECORATION_LAST;
+}
+
+}  // namespace
+
+// A cell that shows the backdrop wall: the wall itself (marker cells in it
+// are filled with it) or a fixed tile painted over it.
+bool TileGrid::wall(int x, int y) const {
+    if (!inLayout(x, y)) {
+        return false;
+    }
+    const LegendEntry& e = at(x, y);
+    bool painted = e.tile >= WALL_DECORATION_FIRST && e.tile <= WALL_FITTING_LAST;
+    return e.kind == CellKind::Backdrop ||
+           (e.kind == CellKind::Fixed && ((e.tile >= BACKDROP_FIRST && e.tile <= BACKDROP_LAST) || painted));
+}
+
+// A decoration drawn for open air shows a square of the sky picture around
+// it when it stands inside the wall, so such a cell takes the same
+// decoration painted on the wall. Inside means wall on both sides (a
+// neighbouring decoration counts along with it) or above and below.
+bool TileGrid::onWall(int x, int y) const {
+    auto side = [&](int nx, int ny) {
+        bool decoration = inLayout(nx, ny) && at(nx, ny).kind == CellKind::Fixed && isAirDecoration(at(nx, ny).tile);
+        return wall(nx, ny) || decoration;
+    };
+    bool across = side(x - 1, y) && side(x + 1, y) && (wall(x - 1, y) || wall(x + 1, y));
+    return across || (wall(x, y - 1) && wall(x, y + 1));
 }
 
 // A liquid's top row (open to the air above) shows its surface tile.
@@ -186,6 +243,10 @@ int TileGrid::tileAt(int x, int y) const {
     const LegendEntry& e = at(x, y);
     switch (e.kind) {
     case CellKind::Fixed:
+        if (isAirDecoration(e.tile) && onWall(x, y)) {
+            return e.tile + ON_WALL;
+        }
+        return e.tile + (x * 7 + y * 3) % e.variants;
     case CellKind::Backdrop:
         return e.tile + (x * 7 + y * 3) % e.variants;
     case CellKind::RowRun:

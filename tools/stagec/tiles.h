@@ -23,6 +23,10 @@ struct TileGrid {
     const LegendEntry& at(int x, int y) const;
     bool solid(int x, int y) const;
     bool open(int x, int y) const;
+    bool wall(int x, int y) const;
+    static unsigned cellHash(int x, int y);
+    static int fillVariant(int first, int x, int y);
+    bool onWall(int x, int y) const;
     int edgeTile(int x, int y) const;
     int runTile(int x, int y, int dx, int dy) const;
     bool liquidTop(int x, int y) const;

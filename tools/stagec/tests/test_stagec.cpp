@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 namespace {
@@ -138,6 +139,76 @@ TEST(StageCompiler, WaterShowsItsSurfaceOnlyUnderAir) {
     EXPECT_EQ(200, tileAt(r, 0, 1));
     EXPECT_EQ(1, tileAt(r, 3, 1));  // under the overhang
     EXPECT_EQ(1, tileAt(r, 0, 2));
+}
+
+TEST(StageCompiler, DecorationsInsideTheWallArePaintedOnIt) {
+    // 130..137 show the sky picture around them; standing inside the
+    // backdrop wall they must become 150..157, the same pictures on the wall.
+    Result r = compile(
+        "LAYOUT\n"
+        "..........\n"
+        "._&_..&...\n"
+        ".___&.__..\n"
+        "._&,_.....\n"
+        "._S&_._...\n"
+        "...`......\n"
+        "..._......\n"
+        "##########\n"
+        "END\n"
+        "EMHX START @S\n");
+    ASSERT_TRUE(r.ok()) << stagec::formatMessages("decorations", r);
+    struct Case {
+        int x, y, tile;
+        const char* where;
+    } cases[] = {
+        {2, 1, 151, "wall on both sides"},
+        {6, 1, 131, "open air"},
+        {4, 2, 131, "wall on the left only: the wall's edge"},
+        {2, 3, 151, "a pair inside the wall, left"},
+        {3, 3, 152, "a pair inside the wall, right"},
+        {3, 4, 151, "beside a marker standing in the wall"},
+        {3, 5, 130, "wall above, air below"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.tile, tileAt(r, c.x, c.y)) << c.where;
+    }
+    Result column = compile(
+        "LAYOUT\n"
+        "..._......\n"
+        "...`......\n"
+        "..._......\n"
+        "##########\n"
+        "END\n"
+        "EMHX START 0 0\n");
+    ASSERT_TRUE(column.ok()) << stagec::formatMessages("column", column);
+    EXPECT_EQ(150, tileAt(column, 3, 1)) << "wall above and below";
+}
+
+TEST(StageCompiler, EnclosedFillsVaryOverTheirOwnMaterial) {
+    // A wide block of earth or stone mixes several fill pictures, and only
+    // the ones every world folder draws for that material: a wrong number
+    // would be a hole or another material.
+    std::string layout = "LAYOUT\n" + std::string(40, '.') + "\n";
+    for (int row = 0; row < 12; row++) {
+        layout += std::string(20, '#') + std::string(20, '%') + "\n";
+    }
+    Result r = compile(layout + "END\nEMHX START 0 0\n");
+    ASSERT_TRUE(r.ok()) << stagec::formatMessages("fills", r);
+    struct Material {
+        int firstColumn;
+        std::set<int> fills;
+    } materials[] = {{0, {9, 10, 62, 63}}, {20, {30, 64, 65}}};
+    for (const Material& m : materials) {
+        std::set<int> seen;
+        for (int y = 3; y < 11; y++) {
+            for (int x = m.firstColumn + 2; x < m.firstColumn + 18; x++) {
+                int tile = tileAt(r, x, y);
+                EXPECT_EQ(1u, m.fills.count(tile)) << "cell " << x << "," << y << " is " << tile;
+                seen.insert(tile);
+            }
+        }
+        EXPECT_EQ(m.fills, seen) << "every fill picture turns up in a block this size";
+    }
 }
 
 TEST(StageCompiler, MarkersBecomePositions) {
