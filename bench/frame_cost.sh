@@ -2,6 +2,11 @@
 # Instructions per mission frame, start-up and stage load cost and peak
 # memory of every control script in tests/solutions/ and tests/replays/
 # (or of the scripts named), played back headless with -timedemo.
+# Columns: mission frames; p50, p99 and max instructions per frame and the
+# frames over half the handheld's frame; start-up (everything before the
+# first mission frame); the stage load alone, the zlib inflation of what
+# it takes from the archive, and the load against its goal of 3x that
+# inflation plus 10 ms of the handheld (1.00 = on the goal); peak RSS.
 # Instructions are counted by callgrind, which the game asks for one dump
 # per mission frame: unlike wall time on a shared machine they do not
 # move from run to run. Peak RSS comes from a separate run without valgrind.
@@ -22,7 +27,9 @@ mkdir "$work/run"
 ln -s "$BUILD/quarrow-test.pak" "$work/run/quarrow.pak"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-printf '%-28s %6s %8s %8s %8s %6s %10s %8s\n' script frames p50_M p99_M max_M over load_M rss_MiB
+# the handheld's 533 MHz: 10 ms of its time, in instructions at one a cycle
+TEN_MS=5330000
+printf '%-28s %6s %7s %7s %7s %5s %9s %7s %8s %9s %7s\n' script frames p50_M p99_M max_M over startup_M load_M inflate_M load/goal rss_MiB
 for script in "$@"; do
     name=$(basename "$(dirname "$script")")/$(basename "$script" .txt)
     "$BUILD/quarrow-replay" write "$script" "$work/replay.dat" > /dev/null
@@ -36,21 +43,41 @@ for script in "$@"; do
         rm -f config keyboard.cfg joystick.cfg
         /usr/bin/time -f '%M' -o "$work/rss" "$BUILD/quarrow" -playback "$work/replay.dat" > /dev/null 2>&1
     )
-    # dump 1 is start-up and stage load, each later numbered dump one
-    # mission frame; the unnumbered one is the shutdown
+    # every numbered dump is named by the game: start-up, stage load,
+    # start-up after the stage load, then one per mission frame; the
+    # unnumbered one is the shutdown
+    : > "$work/counts"
     for f in $(ls "$work/cg" | grep '^out\.[0-9]*$' | sort -t. -k2 -n); do
-        sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$work/cg/$f"
-    done > "$work/counts"
+        what=$(sed -n 's/^desc: Trigger: Client Request: //p' "$work/cg/$f")
+        total=$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$work/cg/$f")
+        inflate=0
+        if [ "$what" = "stage load" ]; then
+            # what the stage takes from the archive, inflated by zlib
+            inflate=$(callgrind_annotate --inclusive=yes "$work/cg/$f" 2>/dev/null |
+                sed -n 's/^ *\([0-9,]*\) .*:uncompress \[.*/\1/p' | head -1 | tr -d ,)
+        fi
+        printf '%s\t%s\t%s\n' "$what" "$total" "${inflate:-0}" >> "$work/counts"
+    done
     rss=$(cat "$work/rss")
-    python3 - "$name" "$work/counts" "$BUDGET" "$rss" <<'PY'
+    python3 - "$name" "$work/counts" "$BUDGET" "$rss" "$TEN_MS" <<'PY'
 import sys
-name, path, budget, rss = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-counts = [int(line) for line in open(path) if line.strip()]
-load, frames = counts[0], sorted(counts[1:])
+name, path, budget, rss, ten_ms = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+frames, startup, load, inflate = [], 0, 0, 0
+for line in open(path):
+    what, total, inflated = line.rstrip("\n").split("\t")
+    if what == "mission frame":
+        frames.append(int(total))
+    elif not frames:
+        startup += int(total)
+        if what == "stage load":
+            load, inflate = int(total), int(inflated)
+frames.sort()
 def pick(p):
     return frames[(len(frames) - 1) * p // 100] / 1e6
 over = sum(1 for c in frames if c > budget)
-print("%-28s %6d %8.2f %8.2f %8.2f %6d %10.1f %8.1f" % (name, len(frames), pick(50), pick(99), frames[-1] / 1e6, over,
-                                                  load / 1e6, rss / 1024.0))
+goal = 3 * inflate + ten_ms
+print("%-28s %6d %7.2f %7.2f %7.2f %5d %9.1f %7.1f %8.2f %9.2f %7.1f" % (
+    name, len(frames), pick(50), pick(99), frames[-1] / 1e6, over, startup / 1e6, load / 1e6, inflate / 1e6,
+    load / goal, rss / 1024.0))
 PY
 done

@@ -1,8 +1,10 @@
 // Halving the 640x480 logical screen onto the 320x240 display, against
 // SDL_gfx's shrinkSurface (plus the blit back to the display format),
-// SDL_SoftStretch, and a kernel that only moves the same bytes (reads
-// 614,400, writes 153,600). All work on the same buffers. Before timing,
-// our output is checked against the plain per-channel (sum + 2) / 4.
+// SDL_SoftStretch, and kernels that only move the same bytes (reads
+// 614,400, writes 153,600), scalar and vectorised, with warm and cold
+// caches. Every row path the build has (portable, SSE2, NEON) is timed on
+// its own. All work on the same buffers. Before timing, our output is
+// checked against the plain per-channel (sum + 2) / 4.
 //
 // The desktop's present paths follow, on 32-bit pixels as desktops have
 // them: the 2x window (a plain blit of the logical screen), the 3x and 4x
@@ -14,7 +16,13 @@
 #include <SDL/SDL_rotozoom.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "graphics/scaledown.h"
 #include "graphics/scaleup.h"
@@ -141,8 +149,96 @@ void sdlSoftStretch(benchmark::State& state)
     countBytes(state);
 }
 
+// The frame halved through one row path, so each path this build has is
+// timed on its own.
+void scaleWith(ScaleRow565Function scaleRow)
+{
+    for (int y = 0; y < DEST_H; y++) {
+        scaleRow(row<uint16_t>(source565, 2 * y), row<uint16_t>(source565, 2 * y + 1), row<uint16_t>(dest565, y),
+                 DEST_W);
+    }
+}
+
+// Cold cache: the source and display lines are flushed from every cache
+// level before each frame, as the handheld finds them after drawing a
+// frame much larger than its caches.
+void flushFrame()
+{
+#if defined(__SSE2__)
+    const int line = 64;
+    for (SDL_Surface* s : {source565, dest565}) {
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels);
+        for (int i = 0; i < s->h * s->pitch; i += line) {
+            _mm_clflush(p + i);
+        }
+    }
+    _mm_mfence();
+#endif
+}
+
+void scalePath(benchmark::State& state, ScaleRow565Function scaleRow, bool cold)
+{
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            flushFrame();
+            state.ResumeTiming();
+        }
+        scaleWith(scaleRow);
+        benchmark::ClobberMemory();
+    }
+    countBytes(state);
+}
+
+// The honest yardstick: the same 614,400 bytes read and 153,600 written,
+// sixteen bytes at a time (four loads, three ORs and a store per eight
+// display pixels), so it measures the memory and not scalar arithmetic.
+#if defined(__SSE2__)
+void vectorTrafficFrame()
+{
+    for (int y = 0; y < DEST_H; y++) {
+        const __m128i* top = reinterpret_cast<const __m128i*>(row<uint16_t>(source565, 2 * y));
+        const __m128i* bottom = reinterpret_cast<const __m128i*>(row<uint16_t>(source565, 2 * y + 1));
+        __m128i* out = reinterpret_cast<__m128i*>(row<uint16_t>(dest565, y));
+        for (int x = 0; x < DEST_W / 8; x++) {
+            __m128i a = _mm_or_si128(_mm_loadu_si128(top + 2 * x), _mm_loadu_si128(top + 2 * x + 1));
+            __m128i b = _mm_or_si128(_mm_loadu_si128(bottom + 2 * x), _mm_loadu_si128(bottom + 2 * x + 1));
+            _mm_storeu_si128(out + x, _mm_or_si128(a, b));
+        }
+    }
+}
+
+void vectorTraffic(benchmark::State& state, bool cold)
+{
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            flushFrame();
+            state.ResumeTiming();
+        }
+        vectorTrafficFrame();
+        benchmark::ClobberMemory();
+    }
+    countBytes(state);
+}
+#endif
+
+// The C library's copy of the whole logical screen: the fastest the
+// machine moves the frame's bytes at all (it writes four times as many).
+std::vector<uint8_t> screenCopy(SOURCE_W * SOURCE_H * 2);
+void libcCopy(benchmark::State& state)
+{
+    for (auto _ : state) {
+        memcpy(screenCopy.data(), source565->pixels, screenCopy.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 2 * BYTES_READ);
+}
+
 // Reads every source pixel and writes every display pixel once, with the
-// least arithmetic that keeps all the reads alive.
+// least arithmetic that keeps all the reads alive. The compiler keeps it
+// scalar, so it measures arithmetic more than memory: kept for comparison
+// with earlier figures.
 void memoryTraffic(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -258,6 +354,18 @@ void softStretch3x(benchmark::State& state)
 }
 
 BENCHMARK(ourScaleDown565);
+BENCHMARK_CAPTURE(scalePath, portable_warm, scaleRow565Portable, false);
+BENCHMARK_CAPTURE(scalePath, portable_cold, scaleRow565Portable, true);
+#if defined(__SSE2__)
+BENCHMARK_CAPTURE(scalePath, sse2_warm, scaleRow565Sse2, false);
+BENCHMARK_CAPTURE(scalePath, sse2_cold, scaleRow565Sse2, true);
+BENCHMARK_CAPTURE(vectorTraffic, warm, false);
+BENCHMARK_CAPTURE(vectorTraffic, cold, true);
+#endif
+#if defined(__ARM_NEON)
+BENCHMARK_CAPTURE(scalePath, neon_warm, scaleRow565Neon, false);
+#endif
+BENCHMARK(libcCopy);
 BENCHMARK(ourScaleDown8888);
 BENCHMARK(gfxShrinkSurface);
 BENCHMARK(sdlSoftStretch);

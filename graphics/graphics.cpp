@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "graphics/scaledown.h"
+#include "graphics/spans.h"
 #include "resources/mathfuncs.h"
 
 namespace {
@@ -21,6 +23,13 @@ const int LAST_OPAQUE_COMMON_TILE = 199;
 
 const int LOAD_BAR_MAX_PX = 398;
 const int LOAD_BAR_PX_PER_PERCENT = 4;
+const Uint32 LOAD_BAR_SHOW_MS = 33;
+const int LOAD_BAR_SHOW_STEP_PX = 16;
+// The picture held by delay() is shown again this often, for a display
+// that lost it (a double-buffered full screen flips between two buffers).
+const Uint32 HOLD_SHOW_MS = 100;
+Uint32 loadBarShownAt = 0;
+int loadBarShownPx = 0;
 
 const int LIQUID_FRAME_INTERVAL = 8;
 const int WATER_FIRST_TILE = 201;
@@ -255,6 +264,20 @@ void Graphics::freeTiles()
     }
 }
 
+// Black laid half over a pixel is the pixel with every channel halved.
+static bool tableHalves(const std::vector<Uint16>& table)
+{
+    Uint16 black = 0;
+    for (int i = 0; i < static_cast<int>(table.size()); i++) {
+        Uint16 halved = static_cast<Uint16>(i);
+        halfRowPortable(&black, &halved, 1, NO_KEY);
+        if (table[i] != halved) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Every 16-bit value once, as the rows of a surface as wide as the bar,
 // darkened by the same kind of blit the bar would get.
 static bool buildShadeTable(Graphics& g, const SDL_PixelFormat* f)
@@ -283,6 +306,7 @@ static bool buildShadeTable(Graphics& g, const SDL_PixelFormat* f)
         g.shadeMasks[0] = f->Rmask;
         g.shadeMasks[1] = f->Gmask;
         g.shadeMasks[2] = f->Bmask;
+        g.shadeHalves = isFormat565(f) && tableHalves(g.shadeTable);
     }
     SDL_FreeSurface(canvas);
     SDL_FreeSurface(shade);
@@ -310,8 +334,13 @@ void Graphics::drawInfoBar(int y, SDL_Surface* dest)
     int left = (clip.x > 0) ? clip.x : 0;
     int right = (infoBar->w < clip.x + clip.w) ? infoBar->w : clip.x + clip.w;
     const Uint16* table = shadeTable.data();
+    static const Uint16 black[SCREEN_WIDTH] = {};
     for (int row = top; row < bottom; row++) {
         Uint16* pixel = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dest->pixels) + row * dest->pitch);
+        if (shadeHalves && right - left <= SCREEN_WIDTH) {
+            halfRow(black, pixel + left, right - left, NO_KEY);
+            continue;
+        }
         for (int x = left; x < right; x++) {
             pixel[x] = table[pixel[x]];
         }
@@ -336,6 +365,11 @@ void Graphics::blit(SDL_Surface* image, int x, int y, SDL_Surface* dest, bool ce
     rect.y = y;
     rect.w = image->w;
     rect.h = image->h;
+    // SDL copies opaque pictures a pixel at a time; rows by memcpy are the same bytes
+    if (copiesPlainly(image, dest)) {
+        drawPlain(image, x, y, dest);
+        return;
+    }
     if (SDL_BlitSurface(image, nullptr, dest, &rect) < 0) {
         showErrorAndExit("graphics::blit() - %s", SDL_GetError());
     }
@@ -440,7 +474,16 @@ void Graphics::showLoadBar(int step, int limitPercent)
     drawRect(119, 419, 402, 12, white, screen);
     drawRect(120, 420, 400, 10, black, screen);
     drawRect(121, 421, loadProgress, 8, red, screen);
-    updateScreen();
+    // Shown at most 30 times a second and only once it has grown by a
+    // visible step: showing it for every sprite and sound loaded cost more
+    // than loading them.
+    Uint32 now = SDL_GetTicks();
+    int grown = loadProgress - loadBarShownPx;
+    if (now - loadBarShownAt >= LOAD_BAR_SHOW_MS && (grown >= LOAD_BAR_SHOW_STEP_PX || grown < 0)) {
+        updateScreen();
+        loadBarShownAt = now;
+        loadBarShownPx = loadProgress;
+    }
 }
 
 void Graphics::delay(int ms)
@@ -448,9 +491,13 @@ void Graphics::delay(int ms)
     engine->keyState[SDLK_ESCAPE] = 0;
     updateScreen();
     Uint32 start = SDL_GetTicks();
+    Uint32 shown = start;
     while (SDL_GetTicks() - start < Uint32(ms)) {
         engine->getInput();
-        updateScreen();
+        if (SDL_GetTicks() - shown >= HOLD_SHOW_MS) {
+            updateScreen();
+            shown = SDL_GetTicks();
+        }
         SDL_Delay(1);
     }
 }

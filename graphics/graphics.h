@@ -87,6 +87,9 @@ public:
     // that drawInfoBar darkens by table lookup exactly as the blit would.
     std::vector<Uint16> shadeTable;
     Uint32 shadeMasks[3] = {};
+    // true when that table halves every channel, rounding down: then the
+    // rows are darkened eight pixels at a time by halfRow instead
+    bool shadeHalves = false;
 
     // the colour table, in the screen's pixel format (mapColours)
     Uint32 red = 0;

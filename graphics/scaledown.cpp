@@ -3,6 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
+
 namespace {
 // One 5-6-5 pixel widened to 32 bits: green moves to bits 21-26, red and
 // blue stay at 11-15 and 0-4, so four of them add up without one channel
@@ -56,12 +63,14 @@ inline uint32_t average8888(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     return ((low >> 2) & WIDE_MASK_8888) | (((high >> 2) & WIDE_MASK_8888) << 8);
 }
 
+}
+
 // One output row from an input row pair: eight output pixels per step (a
 // fixed count the compiler unrolls and vectorises), then the remainder.
 // The rows never overlap; saying so lets the compiler vectorise without
 // a run-time aliasing check.
-void scaleRow565(const uint16_t* __restrict top, const uint16_t* __restrict bottom, uint16_t* __restrict out,
-                 int width)
+void scaleRow565Portable(const uint16_t* __restrict top, const uint16_t* __restrict bottom, uint16_t* __restrict out,
+                         int width)
 {
     int x = 0;
     for (; x + OUTPUT_BLOCK <= width; x += OUTPUT_BLOCK) {
@@ -76,6 +85,70 @@ void scaleRow565(const uint16_t* __restrict top, const uint16_t* __restrict bott
     }
 }
 
+#if defined(__SSE2__)
+// Eight output pixels from sixteen of each row: every channel taken out
+// into its own 16-bit lanes, the rows added, neighbouring lanes added by
+// multiplying with ones, then rounded and put back together.
+void scaleRow565Sse2(const uint16_t* top, const uint16_t* bottom, uint16_t* out, int width)
+{
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i greenMask = _mm_set1_epi16(0x07E0);
+    const __m128i blueMask = _mm_set1_epi16(0x001F);
+    const __m128i two = _mm_set1_epi16(2);
+    const __m128i greenTwo = _mm_set1_epi16(2 << 5);
+    int x = 0;
+    for (; x + OUTPUT_BLOCK <= width; x += OUTPUT_BLOCK) {
+        const __m128i* t = reinterpret_cast<const __m128i*>(top + 2 * x);
+        const __m128i* b = reinterpret_cast<const __m128i*>(bottom + 2 * x);
+        __m128i t0 = _mm_loadu_si128(t), t1 = _mm_loadu_si128(t + 1);
+        __m128i b0 = _mm_loadu_si128(b), b1 = _mm_loadu_si128(b + 1);
+        __m128i red = _mm_packs_epi32(
+            _mm_madd_epi16(_mm_add_epi16(_mm_srli_epi16(t0, 11), _mm_srli_epi16(b0, 11)), ones),
+            _mm_madd_epi16(_mm_add_epi16(_mm_srli_epi16(t1, 11), _mm_srli_epi16(b1, 11)), ones));
+        __m128i green = _mm_packs_epi32(
+            _mm_madd_epi16(_mm_add_epi16(_mm_and_si128(t0, greenMask), _mm_and_si128(b0, greenMask)), ones),
+            _mm_madd_epi16(_mm_add_epi16(_mm_and_si128(t1, greenMask), _mm_and_si128(b1, greenMask)), ones));
+        __m128i blue = _mm_packs_epi32(
+            _mm_madd_epi16(_mm_add_epi16(_mm_and_si128(t0, blueMask), _mm_and_si128(b0, blueMask)), ones),
+            _mm_madd_epi16(_mm_add_epi16(_mm_and_si128(t1, blueMask), _mm_and_si128(b1, blueMask)), ones));
+        red = _mm_slli_epi16(_mm_srli_epi16(_mm_add_epi16(red, two), 2), 11);
+        green = _mm_and_si128(_mm_srli_epi16(_mm_add_epi16(green, greenTwo), 2), greenMask);
+        blue = _mm_srli_epi16(_mm_add_epi16(blue, two), 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_or_si128(red, green), blue));
+    }
+    scaleRow565Portable(top + 2 * x, bottom + 2 * x, out + x, width - x);
+}
+#endif
+
+#if defined(__ARM_NEON)
+// Eight output pixels from sixteen of each row, loaded with the even and
+// odd pixels apart; the rounding shift is the (sum + 2) / 4.
+void scaleRow565Neon(const uint16_t* top, const uint16_t* bottom, uint16_t* out, int width)
+{
+    const uint16x8_t greenMask = vdupq_n_u16(0x07E0);
+    const uint16x8_t blueMask = vdupq_n_u16(0x001F);
+    int x = 0;
+    for (; x + OUTPUT_BLOCK <= width; x += OUTPUT_BLOCK) {
+        uint16x8x2_t t = vld2q_u16(top + 2 * x);
+        uint16x8x2_t b = vld2q_u16(bottom + 2 * x);
+        uint16x8_t red = vshrq_n_u16(t.val[0], 11);
+        red = vsraq_n_u16(red, t.val[1], 11);
+        red = vsraq_n_u16(red, b.val[0], 11);
+        red = vsraq_n_u16(red, b.val[1], 11);
+        uint16x8_t green = vaddq_u16(vaddq_u16(vandq_u16(t.val[0], greenMask), vandq_u16(t.val[1], greenMask)),
+                                     vaddq_u16(vandq_u16(b.val[0], greenMask), vandq_u16(b.val[1], greenMask)));
+        uint16x8_t blue = vaddq_u16(vaddq_u16(vandq_u16(t.val[0], blueMask), vandq_u16(t.val[1], blueMask)),
+                                    vaddq_u16(vandq_u16(b.val[0], blueMask), vandq_u16(b.val[1], blueMask)));
+        red = vrshrq_n_u16(red, 2);
+        green = vrshrq_n_u16(vshrq_n_u16(green, 5), 2);
+        blue = vrshrq_n_u16(blue, 2);
+        vst1q_u16(out + x, vsliq_n_u16(vsliq_n_u16(blue, green, 5), red, 11));
+    }
+    scaleRow565Portable(top + 2 * x, bottom + 2 * x, out + x, width - x);
+}
+#endif
+
+namespace {
 void scaleRow8888(const uint32_t* __restrict top, const uint32_t* __restrict bottom, uint32_t* __restrict out,
                   int width)
 {
@@ -161,6 +234,14 @@ bool isFormat8888(const SDL_PixelFormat* format)
     }
     return true;
 }
+
+#if defined(__ARM_NEON)
+const ScaleRow565Function scaleRow565 = scaleRow565Neon;
+#elif defined(__SSE2__)
+const ScaleRow565Function scaleRow565 = scaleRow565Sse2;
+#else
+const ScaleRow565Function scaleRow565 = scaleRow565Portable;
+#endif
 
 void scaleDown565(const SDL_Surface* source, SDL_Surface* dest)
 {

@@ -215,55 +215,67 @@ SDL_Surface* Graphics::getString(const char* text, bool transparent)
     return surface;
 }
 
-void Graphics::drawString(const char* text, int x, int y, int alignment, SDL_Surface* dest)
+// The text as last rendered in the current font and colours, rendered and
+// kept when new. A text too long to keep is rendered for this one use and
+// freed by the caller (`owned`).
+static SDL_Surface* keptString(Graphics& g, const char* text, bool& owned)
 {
     bool cacheable = strlen(text) < static_cast<size_t>(TEXT_CACHE_CHARS);
-    const TTF_Font* font = fonts[fontSize];
-    CachedText* cached = cacheable ? findCachedText(font, fontForeground, fontBackground, text) : nullptr;
-    SDL_Surface* surface = nullptr;
-    if (cached != nullptr) {
-        surface = cached->surface;
-    } else {
-        surface = getString(text, true);
-        if (cacheable) {
-            cached = &freeCacheSlot();
-            cached->surface = surface;
-            cached->font = font;
-            cached->foreground = fontForeground;
-            cached->background = fontBackground;
-            snprintf(cached->text, sizeof(cached->text), "%s", text);
+    const TTF_Font* font = g.fonts[g.fontSize];
+    CachedText* cached = cacheable ? findCachedText(font, g.fontForeground, g.fontBackground, text) : nullptr;
+    owned = false;
+    if (cached == nullptr) {
+        SDL_Surface* surface = g.getString(text, true);
+        if (!cacheable) {
+            owned = true;
+            return surface;
         }
+        cached = &freeCacheSlot();
+        cached->surface = surface;
+        cached->font = font;
+        cached->foreground = g.fontForeground;
+        cached->background = g.fontBackground;
+        snprintf(cached->text, sizeof(cached->text), "%s", text);
     }
-    if (cached != nullptr) {
-        cached->lastUse = ++textCacheClock;
-    }
+    cached->lastUse = ++textCacheClock;
+    return cached->surface;
+}
+
+static void align(const SDL_Surface* surface, int alignment, int& x, int& y)
+{
     if (alignment == ALIGN_CENTRE) {
         x -= surface->w / 2;
         y -= surface->h / 2;
     } else if (alignment == ALIGN_RIGHT) {
         x -= surface->w;
     }
+}
+
+void Graphics::drawString(const char* text, int x, int y, int alignment, SDL_Surface* dest)
+{
+    bool owned;
+    SDL_Surface* surface = keptString(*this, text, owned);
+    align(surface, alignment, x, y);
     blit(surface, x, y, dest, false);
-    if (cached == nullptr) {
+    if (owned) {
         SDL_FreeSurface(surface);
     }
 }
 
 // Text said over a pale sky or a busy wall: a dark ring around the letters
-// keeps them readable on any picture; `ring` is its width in pixels.
+// keeps them readable on any picture; `ring` is its width in pixels. Both
+// renderings are kept, as a rescued soldier says the same words for
+// seconds on end.
 void Graphics::drawOutlinedString(const char* text, int x, int y, int alignment, int ring, SDL_Surface* dest)
 {
     SDL_Color face = fontForeground;
     fontForeground.r = fontForeground.g = fontForeground.b = OUTLINE_GREY;
-    SDL_Surface* dark = getString(text, true);
+    bool darkOwned;
+    SDL_Surface* dark = keptString(*this, text, darkOwned);
     fontForeground = face;
-    SDL_Surface* surface = getString(text, true);
-    if (alignment == ALIGN_CENTRE) {
-        x -= surface->w / 2;
-        y -= surface->h / 2;
-    } else if (alignment == ALIGN_RIGHT) {
-        x -= surface->w;
-    }
+    bool faceOwned;
+    SDL_Surface* surface = keptString(*this, text, faceOwned);
+    align(surface, alignment, x, y);
     for (int dy = -ring; dy <= ring; dy++) {
         for (int dx = -ring; dx <= ring; dx++) {
             if (dx != 0 || dy != 0) {
@@ -272,8 +284,12 @@ void Graphics::drawOutlinedString(const char* text, int x, int y, int alignment,
         }
     }
     blit(surface, x, y, dest, false);
-    SDL_FreeSurface(dark);
-    SDL_FreeSurface(surface);
+    if (darkOwned) {
+        SDL_FreeSurface(dark);
+    }
+    if (faceOwned) {
+        SDL_FreeSurface(surface);
+    }
 }
 
 void Graphics::setMedalMessage(int type, const char* text)

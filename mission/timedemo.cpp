@@ -37,10 +37,24 @@ double percentile(const std::vector<double>& sorted, int percent)
 }
 }
 
+void Timedemo::stageLoadStarts()
+{
+    if (on) {
+        dumpCounts("start-up");
+    }
+}
+
+void Timedemo::stageLoadEnds()
+{
+    if (on) {
+        dumpCounts("stage load");
+    }
+}
+
 void Timedemo::missionStarts()
 {
     if (on) {
-        dumpCounts("start-up and stage load");
+        dumpCounts("start-up after the stage load");
     }
 }
 

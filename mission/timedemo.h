@@ -12,7 +12,10 @@ struct Timedemo {
     // can be compared pixel by pixel (0: no pictures).
     int shotEvery = 0;
     int frame = 0;
-    // Marks the end of loading and the start of the first mission frame.
+    // Mark the stage load apart from the rest of start-up, and the end of
+    // loading and the start of the first mission frame.
+    void stageLoadStarts();
+    void stageLoadEnds();
     void missionStarts();
     void frameStarts();
     void frameEnds();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 #include <unistd.h>
 
 #include "graphics/scaledown.h"
@@ -153,6 +154,58 @@ TEST(ScaleDown, RandomPicturesMatchThePlainAverage)
             SDL_FreeSurface(dst);
         }
     }
+}
+
+// Every 5-6-5 row path this build has, each 16-bit value in each of the
+// four places of a block, beside partners that run through every value of
+// every channel over the rounds, against the plain per-channel average.
+TEST(ScaleDown, EveryRowPathMatchesThePlainAverageForEveryValue)
+{
+    struct RowPath {
+        const char* name;
+        ScaleRow565Function row;
+    };
+    const RowPath paths[] = {
+        {"portable", scaleRow565Portable},
+#if defined(__SSE2__)
+        {"sse2", scaleRow565Sse2},
+#endif
+#if defined(__ARM_NEON)
+        {"neon", scaleRow565Neon},
+#endif
+    };
+    const int blocks = 256;  // per row; 256 rows of them hold every value once
+    SDL_Surface* format = makeSurface(FORMATS[0], 1, 1);
+    std::vector<Uint16> top(2 * blocks), bottom(2 * blocks), out(blocks);
+    for (const RowPath& path : paths) {
+        int wrong = 0;
+        for (int round = 0; round < 8; round++) {
+            for (int y = 0; y < blocks; y++) {
+                for (int x = 0; x < blocks; x++) {
+                    Uint16* places[4] = {&top[2 * x], &top[2 * x + 1], &bottom[2 * x], &bottom[2 * x + 1]};
+                    int v = y * blocks + x;
+                    for (int k = 0; k < 4; k++) {
+                        // partners: the value with its channels moved on by the round and place
+                        int step = round * 4 + k + 1;
+                        *places[k] = static_cast<Uint16>(((((v >> 11) + 3 * step) & 31) << 11) |
+                                                         (((((v >> 5) & 63) + 5 * step) & 63) << 5) |
+                                                         (((v & 31) + 7 * step) & 31));
+                    }
+                    *places[round % 4] = static_cast<Uint16>(v);
+                }
+                path.row(top.data(), bottom.data(), out.data(), blocks);
+                for (int x = 0; x < blocks; x++) {
+                    Uint32 want = referenceAverage(format->format, top[2 * x], top[2 * x + 1], bottom[2 * x],
+                                                   bottom[2 * x + 1]);
+                    if (out[x] != want && wrong++ < 5) {
+                        ADD_FAILURE() << path.name << " round " << round << " value " << (y * blocks + x);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << path.name;
+    }
+    SDL_FreeSurface(format);
 }
 
 TEST(ScaleDown, PathFollowsTheDisplayFormat)

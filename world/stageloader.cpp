@@ -13,6 +13,7 @@
 #include "entities/entity.h"
 #include "graphics/audio.h"
 #include "graphics/graphics.h"
+#include "mission/timedemo.h"
 #include "resources/loader.h"
 #include "world/map.h"
 #include "world/pending.h"
@@ -679,6 +680,7 @@ bool findStageName(const char* text, int skill, char* name, size_t size)
 
 bool loadStage(const char* fileName)
 {
+    timedemo.stageLoadStarts();
     if (!engine.loadData(fileName)) {
         graphics.showErrorAndExit("The requested map '%s' was not found.", fileName);
     }
@@ -687,5 +689,6 @@ bool loadStage(const char* fileName)
     std::vector<char> text(engine.dataBuffer, engine.dataBuffer + size + 1);
     setStageSource(fileName, 0);
     readStage(text.data());
+    timedemo.stageLoadEnds();
     return true;
 }
