@@ -21,12 +21,11 @@ cmake --build build-sanitize -j2 --target fuzzers
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0
-# Left out for now, each a known finding to mend: the stage solutions, which
-# play out differently in this clang build than in the gcc build they were
-# recorded with (most likely some random numbers are drawn in another order),
-# and the zoomed-window test, whose surfaces leak at scale 3.
-ctest --test-dir build-sanitize -j2 --output-on-failure \
-  -E '^solutions_|^WindowScale.ZoomedViewIsEnlargedWhole$'
+# Nothing is left out: the stage solutions, recorded with the gcc build,
+# must play out the same in this clang build, which also guards against
+# random numbers drawn in an order C++ leaves to the compiler (clang
+# evaluates call arguments left to right, gcc right to left).
+ctest --test-dir build-sanitize -j2 --output-on-failure
 if [ "$seconds" -gt 0 ]; then
   fuzz/run.sh build-sanitize build "$seconds"
 fi

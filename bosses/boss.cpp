@@ -179,7 +179,11 @@ static void drawBoss(Boss* boss)
         return;
     }
     if (boss->hasFlag(ENT_FIRETRAIL)) {
-        addFlame(boss->x + boss->face * FIRE_TRAIL_SPACING_PX + rrand(-1, 1), boss->y + rrand(-1, 1));
+        // The height jitter is drawn first, in its own statement: replays
+        // rely on the order and C++ leaves argument order open.
+        float flameY = boss->y + rrand(-1, 1);
+        float flameX = boss->x + boss->face * FIRE_TRAIL_SPACING_PX + rrand(-1, 1);
+        addFlame(flameX, flameY);
     }
     SDL_Surface* image = boss->currentImage();
     if (image != nullptr) {

@@ -717,7 +717,10 @@ void finalBlackDroidDie()
     droid->flags &= ~ENT_FLIES;
     if (droid->health < DROID_SCATTER_HEALTH && droid->health % 3 == 0) {
         addExplosion(droid->x, droid->y, DROID_BLAST, droid);
-        addDebris(droid, static_cast<float>(rrand(-15, 15)), static_cast<float>(rrand(-15, 15)), 2);
+        // Rise before drift, in separate statements: replays rely on the order.
+        float dy = static_cast<float>(rrand(-15, 15));
+        float dx = static_cast<float>(rrand(-15, 15));
+        addDebris(droid, dx, dy, 2);
     }
     if (droid->health == DROID_GONE_HEALTH) {
         blackDroidGone(droid);
@@ -800,7 +803,10 @@ void finalDie()
     t->dx = static_cast<float>(rrand(-5, 5));
     t->dy = static_cast<float>(rrand(-5, 5));
     addExplosion(t->x, t->y, DEATH_BLAST, &player);
-    addDebris(t, static_cast<float>(rrand(-5, 5)), static_cast<float>(rrand(-5, 5)), 2);
+    // Rise before drift, in separate statements: replays rely on the order.
+    float debrisDy = static_cast<float>(rrand(-5, 5));
+    float debrisDx = static_cast<float>(rrand(-5, 5));
+    addDebris(t, debrisDx, debrisDy, 2);
 }
 
 // ---------------------------------------------------------------------------

@@ -143,6 +143,10 @@ void Graphics::mapColours()
     black = SDL_MapRGB(f, 0, 0, 0);
 
     setFontColour(255, 255, 255, 0, 0, 0);
+    // A second call (the display opened again) replaces the shades of the
+    // first; Graphics owns them, and nothing else would ever free them.
+    SDL_FreeSurface(fadeBlack);
+    SDL_FreeSurface(infoBar);
     fadeBlack = alphaRect(SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, 0);
     infoBar = alphaRect(SCREEN_WIDTH, INFO_BAR_HEIGHT, 0, 0, 0);
     if (medalMessage != nullptr) {

@@ -160,8 +160,12 @@ static void launchFirework()
     float x = static_cast<float>(rrand(50, 585));
     float y = static_cast<float>(rrand(55, 85));
     for (int i = 0; i < FIREWORK_STARS; i++) {
-        map.addParticle(x, y, rrand(-30, 30) * 0.05f, rrand(-30, 30) * 0.05f, rrand(30, 60), graphics.red, star,
-                        PAR_WEIGHTLESS);
+        // Life, then rise, then drift: one draw per statement keeps the
+        // order every compiler's build and every replay shares.
+        int life = rrand(30, 60);
+        float dy = rrand(-30, 30) * 0.05f;
+        float dx = rrand(-30, 30) * 0.05f;
+        map.addParticle(x, y, dx, dy, life, graphics.red, star, PAR_WEIGHTLESS);
     }
 }
 

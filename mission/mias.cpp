@@ -135,7 +135,11 @@ static void beamUp(Entity* mia)
     for (int i = 0; i < 2; i++) {
         float x = mia->x + rrand(-2, 15);
         float y = mia->y + ((mia->height > 0) ? prand() % mia->height : 0);
-        map.addParticle(x, y, 0, static_cast<float>(rrand(-5, -1)), rrand(30, 60), graphics.red, star, 0);
+        // Life before rise, one draw per statement, so that every build
+        // draws in the order the replays were recorded with.
+        int life = rrand(30, 60);
+        float dy = static_cast<float>(rrand(-5, -1));
+        map.addParticle(x, y, 0, dy, life, graphics.red, star, 0);
     }
     if (mia->health <= RISE_FROM_HEALTH) {
         mia->y -= RISE_SPEED_PX;

@@ -150,6 +150,15 @@ static void fireHazard(const SpawnPoint* point, int weaponSlot, float dx, float 
     fireBullet(&worldShooter, dx, dy);
 }
 
+// The fall speed is drawn before the drift, in its own statement: argument
+// order is left open by C++, and every recorded replay expects this order.
+static void fireDrawnHazard(const SpawnPoint* point, int weaponSlot, int dxMin, int dxMax, int dyMin, int dyMax)
+{
+    float dy = static_cast<float>(rrand(dyMin, dyMax));
+    float dx = static_cast<float>(rrand(dxMin, dxMax));
+    fireHazard(point, weaponSlot, dx, dy);
+}
+
 // A blast that also knocks a hole in solid rock; the hole floods when it
 // is at or below the stage's water line.
 static void blastRock(const SpawnPoint* point)
@@ -176,13 +185,13 @@ static void spawnHazard(const SpawnPoint* point)
     int skill = game.skill;
     switch (point->subtype) {
     case HAZARD_LAVABALLS:
-        fireHazard(point, WEP_LAVA_BALL, rrand(-5, 5), rrand(-skill - 5, -skill - 2));
+        fireDrawnHazard(point, WEP_LAVA_BALL, -5, 5, -skill - 5, -skill - 2);
         break;
     case HAZARD_ROCKFALL:
-        fireHazard(point, WEP_FALLING_ROCKS, rrand(-2, 2), rrand(0, 2));
+        fireDrawnHazard(point, WEP_FALLING_ROCKS, -2, 2, 0, 2);
         break;
     case HAZARD_STALACTITES:
-        fireHazard(point, WEP_ACID_DRIP, rrand(-2, 2), rrand(0, 2));
+        fireDrawnHazard(point, WEP_ACID_DRIP, -2, 2, 0, 2);
         break;
     case HAZARD_BOMBARDMENT:
         blastRock(point);
