@@ -219,6 +219,20 @@ void ditherFade(Script &sc, const Args &a) {
     }
 }
 
+// A round glow: dithered cells of one colour, dense at the centre and
+// thinning out to nothing at radius r.
+void glow(Script &sc, const Args &a) {
+    int cx = a.i[0], cy = a.i[1], r = std::max(1, a.i[2]);
+    for (int y = -r; y <= r; y++) {
+        for (int x = -r; x <= r; x++) {
+            double d = std::sqrt((double)x * x + (double)y * y) / r;
+            if (d < 1.0 && bayer(cx + x, cy + y) < a.i[3] / 100.0 * (1.0 - d)) {
+                sc.put(cx + x, cy + y, a.c[0]);
+            }
+        }
+    }
+}
+
 // Every art pixel becomes one flat n x n block (its top-left pixel), so
 // round shapes, lines and scaled sprites get the tiles' stepped edges.
 void pixelate(Script &sc, int n) {
@@ -646,6 +660,8 @@ void command(Script &sc, const Library &lib, const std::string &line, std::vecto
         ditherShade(sc, a);
     } else if (c == "fade" && parseArgs(sc, w, "iiiici", a)) {
         ditherFade(sc, a);
+    } else if (c == "glow" && parseArgs(sc, w, "iiici", a)) {
+        glow(sc, a);
     } else if (c == "pixelate" && parseArgs(sc, w, "i", a)) {
         pixelate(sc, a.i[0]);
     } else if (c == "planet" && parseArgs(sc, w, "iiiiiccc", a)) {
