@@ -163,19 +163,212 @@ void speckle(Script &sc, const Args &a) {
     }
 }
 
+// Ordered 4x4 threshold in 2-pixel cells, so dithering keeps the tiles'
+// chunky art pixels instead of single-pixel grain.
+double bayer(int x, int y) {
+    static const int M[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (M[(y / 2) & 3][(x / 2) & 3] + 0.5) / 16.0;
+}
+
+// Colour bands from c1 to c2 with a dithered seam between neighbours; the
+// seam is narrow so the bands still read as bands.
+Rgb band(Rgb c1, Rgb c2, int steps, double t, int x, int y) {
+    steps = std::max(steps, 2);
+    double f = std::min(1.0, std::max(0.0, t)) * (steps - 1);
+    int k = std::min((int)f, steps - 2);
+    double frac = std::min(1.0, std::max(0.0, (f - k - 0.5) * 2.5 + 0.5));
+    if (frac > bayer(x, y)) {
+        k++;
+    }
+    return mix(c1, c2, (double)k / (steps - 1));
+}
+
+void bandGradient(Script &sc, const Args &a) {
+    int x0 = a.i[0], y0 = a.i[1], w = a.i[2], h = a.i[3];
+    for (int j = 0; j < h; j++) {
+        for (int k = 0; k < w; k++) {
+            double t = h > 1 ? (double)j / (h - 1) : 0;
+            sc.put(x0 + k, y0 + j, band(a.c[0], a.c[1], a.i[4], t, x0 + k, y0 + j));
+        }
+    }
+}
+
+// Haze, shade and glow: the colour laid over every cell whose threshold is
+// below the density, so the picture stays in its few colours.
+void ditherShade(Script &sc, const Args &a) {
+    double d = a.i[4] / 100.0;
+    for (int y = a.i[1]; y < a.i[1] + a.i[3]; y++) {
+        for (int x = a.i[0]; x < a.i[0] + a.i[2]; x++) {
+            if (bayer(x, y) < d) {
+                sc.put(x, y, a.c[0]);
+            }
+        }
+    }
+}
+
+// The same haze fading from full density at the top to none at the bottom.
+void ditherFade(Script &sc, const Args &a) {
+    int h = std::max(1, a.i[3]);
+    for (int y = a.i[1]; y < a.i[1] + h; y++) {
+        double d = a.i[4] / 100.0 * (1.0 - (double)(y - a.i[1]) / h);
+        for (int x = a.i[0]; x < a.i[0] + a.i[2]; x++) {
+            if (bayer(x, y) < d) {
+                sc.put(x, y, a.c[0]);
+            }
+        }
+    }
+}
+
+// A round glow: dithered cells of one colour, dense at the centre and
+// thinning out to nothing at radius r.
+void glow(Script &sc, const Args &a) {
+    int cx = a.i[0], cy = a.i[1], r = std::max(1, a.i[2]);
+    for (int y = -r; y <= r; y++) {
+        for (int x = -r; x <= r; x++) {
+            double d = std::sqrt((double)x * x + (double)y * y) / r;
+            if (d < 1.0 && bayer(cx + x, cy + y) < a.i[3] / 100.0 * (1.0 - d)) {
+                sc.put(cx + x, cy + y, a.c[0]);
+            }
+        }
+    }
+}
+
+// Every art pixel becomes one flat n x n block (its top-left pixel), so
+// round shapes, lines and scaled sprites get the tiles' stepped edges.
+void pixelate(Script &sc, int n) {
+    Canvas &c = sc.canvas;
+    n = std::max(1, n);
+    for (int y = 0; y < c.h; y++) {
+        for (int x = 0; x < c.w; x++) {
+            c.put(x, y, c.get(x - x % n, y - y % n));
+        }
+    }
+}
+
+// A shaded globe lit from (lx, ly): lit, middle and dark tones in dithered
+// bands, so it reads as a sphere and not a flat disc.
+void planet(Script &sc, const Args &a) {
+    int cx = a.i[0], cy = a.i[1], r = std::max(1, a.i[2]);
+    double lx = a.i[3], ly = a.i[4], ll = std::sqrt(lx * lx + ly * ly + 1.0);
+    for (int y = -r; y <= r; y++) {
+        for (int x = -r; x <= r; x++) {
+            double nx = (double)x / r, ny = (double)y / r, q = nx * nx + ny * ny;
+            if (q > 1.0) {
+                continue;
+            }
+            double nz = std::sqrt(1.0 - q);
+            double lit = (nx * lx + ny * ly + nz) / ll;
+            double t = std::min(1.0, std::max(0.0, (lit + 0.35) / 1.2));
+            Rgb c = t > 0.5 ? band(a.c[1], a.c[0], 3, (t - 0.5) * 2, cx + x, cy + y)
+                            : band(a.c[2], a.c[1], 3, t * 2, cx + x, cy + y);
+            sc.put(cx + x, cy + y, c);
+        }
+    }
+}
+
+// A flat ring around a planet seen edge-on: "back" draws the half behind
+// the globe, "front" the half before it.
+void orbit(Script &sc, const Args &a, bool front) {
+    int cx = a.i[0], cy = a.i[1], rx = std::max(1, a.i[2]), ry = std::max(1, a.i[3]), t = a.i[4];
+    for (int y = -ry - t; y <= ry + t; y++) {
+        if ((y >= 0) != front) {
+            continue;
+        }
+        for (int x = -rx - t; x <= rx + t; x++) {
+            double outer = (double)x * x / ((double)(rx + t) * (rx + t)) + (double)y * y / ((double)(ry + t) * (ry + t));
+            double inner = (double)x * x / ((double)rx * rx) + (double)y * y / ((double)ry * ry);
+            if (outer <= 1.0 && inner > 1.0) {
+                sc.put(cx + x, cy + y, a.c[0]);
+            }
+        }
+    }
+}
+
 // A hill or mountain line: smooth sum of waves, filled down to the box bottom.
-void ridge(Script &sc, const Args &a) {
+int ridgeTop(const Args &a, int x) {
     Rng rng((unsigned)a.i[6]);
     double ph[3] = {rng.next(1000) / 159.0, rng.next(1000) / 159.0, rng.next(1000) / 159.0};
-    int x0 = a.i[0], y0 = a.i[1], w = a.i[2], h = a.i[3], amp = a.i[4], period = std::max(a.i[5], 8);
-    for (int x = 0; x < w; x++) {
-        double t = 2 * M_PI * x / period;
-        // Whole periods across the width keep the line seamless when tiled.
-        double v = std::sin(t + ph[0]) * 0.6 + std::sin(2 * t + ph[1]) * 0.3 + std::sin(5 * t + ph[2]) * 0.1;
-        int top = y0 + (int)(amp * (v * 0.5 + 0.5));
-        for (int y = top; y < y0 + h; y++) {
-            sc.put(x0 + x, y, a.c[0]);
+    int amp = a.i[4], period = std::max(a.i[5], 8);
+    double t = 2 * M_PI * x / period;
+    // Whole periods across the width keep the line seamless when tiled.
+    double v = std::sin(t + ph[0]) * 0.6 + std::sin(2 * t + ph[1]) * 0.3 + std::sin(5 * t + ph[2]) * 0.1;
+    return a.i[1] + (int)(amp * (v * 0.5 + 0.5));
+}
+
+void ridge(Script &sc, const Args &a) {
+    for (int x = 0; x < a.i[2]; x++) {
+        for (int y = ridgeTop(a, x); y < a.i[1] + a.i[3]; y++) {
+            sc.put(a.i[0] + x, y, a.c[0]);
         }
+    }
+}
+
+// One tree standing at (x, foot): a stepped pine or a round crown on a trunk.
+void tree(Script &sc, int x, int foot, int size, bool pine, Rgb c) {
+    if (pine) {
+        int tier = std::max(2, size / 3);
+        for (int y = 0; y < size; y++) {
+            int span = (y % tier) * (2 + y / tier) / 4 + 1;
+            for (int k = -span - 1; k <= span; k++) {
+                sc.put(x + k, foot - size + y, c);
+            }
+        }
+        sc.canvas.fill(x - 1, foot - 2, 2, 4, c);
+        return;
+    }
+    int r = size / 3;
+    disc(sc, x, foot - size + r, r, r, c);
+    disc(sc, x - r / 2, foot - size + r + r / 2, r * 3 / 4, r * 3 / 4, c);
+    disc(sc, x + r / 2, foot - size + r + r / 2, r * 3 / 4, r * 3 / 4, c);
+    sc.canvas.fill(x - 2, foot - size + r * 2, 4, size - r * 2 + 2, c);
+}
+
+// A ridge with trees along its crest, spaced about a tree apart with gaps.
+void forest(Script &sc, const Args &a, bool pine) {
+    ridge(sc, a);
+    Rng rng((unsigned)a.i[6] * 7u + 3u);
+    int size = std::max(6, a.i[7]);
+    for (int x = rng.next(size); x < a.i[2]; x += size / 2 + rng.next(size)) {
+        if (rng.next(5) == 0) {
+            x += size * 2;
+            continue;
+        }
+        int s = size * 2 / 3 + rng.next(size / 2 + 1);
+        tree(sc, a.i[0] + x, ridgeTop(a, x) + 2, s, pine, a.c[0]);
+    }
+}
+
+// Curtains of northern light: vertical streaks hanging from a wavy line,
+// bright at the hem above and thinning out below.
+void aurora(Script &sc, const Args &a) {
+    Rng rng((unsigned)a.i[6]);
+    for (int x = 0; x < a.i[2]; x += 2) {
+        int top = ridgeTop(a, x);
+        int len = a.i[3] / 2 + rng.next(a.i[3] / 2 + 1);
+        for (int y = 0; y < len; y++) {
+            double d = 0.9 * (1.0 - (double)y / len);
+            int px = a.i[0] + x, py = top + y;
+            if (bayer(px, py) < d) {
+                Rgb c = y < 6 ? a.c[1] : a.c[0];
+                sc.put(px, py, c);
+                sc.put(px + 1, py, c);
+            }
+        }
+    }
+}
+
+// Blocks of cliff, tower or machinery standing on y + h: each a lit left
+// face and a shaded body, of random width and height.
+void blocks(Script &sc, const Args &a) {
+    Rng rng((unsigned)a.i[5]);
+    int x = a.i[0], foot = a.i[1] + a.i[3];
+    for (int n = 0; n < a.i[4] && x < a.i[0] + a.i[2]; n++) {
+        int bw = 16 + rng.next(4) * 8, bh = a.i[3] / 3 + rng.next(a.i[3] * 2 / 3 + 1);
+        bh -= bh % 4;
+        sc.canvas.fill(x, foot - bh, bw, bh, a.c[1]);
+        sc.canvas.fill(x, foot - bh, 4, bh, a.c[0]);
+        sc.canvas.fill(x, foot - bh, bw, 2, a.c[0]);
+        x += bw - 4 + rng.next(3) * 4;
     }
 }
 
@@ -461,6 +654,26 @@ void command(Script &sc, const Library &lib, const std::string &line, std::vecto
         speckle(sc, a);
     } else if (c == "ridge" && parseArgs(sc, w, "iiiiiiic", a)) {
         ridge(sc, a);
+    } else if (c == "dgrad" && parseArgs(sc, w, "iiiicci", a)) {
+        bandGradient(sc, a);
+    } else if (c == "shade" && parseArgs(sc, w, "iiiici", a)) {
+        ditherShade(sc, a);
+    } else if (c == "fade" && parseArgs(sc, w, "iiiici", a)) {
+        ditherFade(sc, a);
+    } else if (c == "glow" && parseArgs(sc, w, "iiici", a)) {
+        glow(sc, a);
+    } else if (c == "pixelate" && parseArgs(sc, w, "i", a)) {
+        pixelate(sc, a.i[0]);
+    } else if (c == "planet" && parseArgs(sc, w, "iiiiiccc", a)) {
+        planet(sc, a);
+    } else if ((c == "orbitback" || c == "orbitfront") && parseArgs(sc, w, "iiiiic", a)) {
+        orbit(sc, a, c == "orbitfront");
+    } else if ((c == "pines" || c == "woods") && parseArgs(sc, w, "iiiiiiiic", a)) {
+        forest(sc, a, c == "pines");
+    } else if (c == "aurora" && parseArgs(sc, w, "iiiiiiicc", a)) {
+        aurora(sc, a);
+    } else if (c == "blocks" && parseArgs(sc, w, "iiiiiicc", a)) {
+        blocks(sc, a);
     } else if (c == "hang" && parseArgs(sc, w, "iiiiiicc", a)) {
         hang(sc, a);
     } else if (c == "blob" && parseArgs(sc, w, "iiiiiic", a)) {
