@@ -93,16 +93,6 @@ const float JUMP_DX_PX = -3;
 const float JUMP_DY_PX = -12;
 const int VANISH_ODDS_SHIELD_DOWN = 12;
 
-// dashing and moving
-const float DASH_SPEED_PX = 2;
-const int DASH_FRAMES = 10;
-const int MOVE_MAX_SPEED = 200;  // hundredths of a pixel per frame
-const double MOVE_SPEED_SCALE = 0.01;
-const int MOVE_MIN_FRAMES = 60;
-const int MOVE_MAX_FRAMES = 90;
-const float WALK_SPEED_PX = 3;
-const int WALK_FRAMES = 45;
-
 // effects and sounds
 const int TELEPORT_STARS = 50;
 const int SPLIT_STARS = 75;
@@ -265,44 +255,14 @@ void finalVolley()
     fireVolley(finalThink);
 }
 
-static void dashAtThePlayer(void (*done)())
-{
-    Boss* boss = selfBoss();
-    faceThePlayer(boss);
-    float sx = 0;
-    float sy = 0;
-    getSlope(player.x, player.y, boss->x, boss->y, sx, sy);
-    boss->dx = DASH_SPEED_PX * sx;
-    boss->dy = DASH_SPEED_PX * sy;
-    setTimers(DASH_FRAMES, DASH_FRAMES);
-    boss->action = done;
-}
-
 void finalDash()
 {
-    dashAtThePlayer(finalThink);
-}
-
-// Drifts when flying, hops towards the hero when walking.
-static void moveAbout(void (*done)())
-{
-    Boss* boss = selfBoss();
-    boss->action = done;
-    if (boss->hasFlag(ENT_FLIES)) {
-        boss->dx = static_cast<float>(rrand(-MOVE_MAX_SPEED, MOVE_MAX_SPEED) * MOVE_SPEED_SCALE);
-        boss->dy = static_cast<float>(rrand(-MOVE_MAX_SPEED, MOVE_MAX_SPEED) * MOVE_SPEED_SCALE);
-        boss->thinkTime = THINK_FRAMES;
-        boss->actionTime = rrand(MOVE_MIN_FRAMES, MOVE_MAX_FRAMES);
-        return;
-    }
-    boss->dy = static_cast<float>(rrand(-12, 0));
-    boss->dx = (player.x < boss->x) ? -WALK_SPEED_PX : WALK_SPEED_PX;
-    boss->actionTime = WALK_FRAMES;
+    tarvexDashThen(finalThink);
 }
 
 void finalMove()
 {
-    moveAbout(finalThink);
+    tarvexMoveThen(finalThink);
 }
 
 // Comes back somewhere near the hero; once the crystal is gone Tarvex
@@ -688,12 +648,12 @@ void finalBlackDroidFire()
 
 void finalBlackDroidDash()
 {
-    dashAtThePlayer(finalBlackDroidThink);
+    tarvexDashThen(finalBlackDroidThink);
 }
 
 void finalBlackDroidMove()
 {
-    moveAbout(finalBlackDroidThink);
+    tarvexMoveThen(finalBlackDroidThink);
 }
 
 // Half of them leave a red keycard, the rest a handful of items.

@@ -257,7 +257,7 @@ void tarvexBurst()
     }
 }
 
-void tarvexDash()
+void tarvexDashThen(void (*next)())
 {
     Boss* boss = selfBoss();
     faceThePlayer(boss);
@@ -267,14 +267,19 @@ void tarvexDash()
     boss->dx = DASH_SPEED_PX * sx;
     boss->dy = DASH_SPEED_PX * sy;
     setTimers(DASH_FRAMES, DASH_FRAMES);
-    boss->action = tarvexThink;
+    boss->action = next;
+}
+
+void tarvexDash()
+{
+    tarvexDashThen(tarvexThink);
 }
 
 // Drifts about in the air, or leaps towards the hero on foot.
-void tarvexMove()
+void tarvexMoveThen(void (*next)())
 {
     Boss* boss = selfBoss();
-    boss->action = tarvexThink;
+    boss->action = next;
     if (boss->hasFlag(ENT_FLIES)) {
         boss->dx = static_cast<float>(rrand(-DRIFT_MAX_SPEED, DRIFT_MAX_SPEED) * DRIFT_SPEED_SCALE);
         boss->dy = static_cast<float>(rrand(-DRIFT_MAX_SPEED, DRIFT_MAX_SPEED) * DRIFT_SPEED_SCALE);
@@ -285,6 +290,11 @@ void tarvexMove()
     boss->dy = static_cast<float>(rrand(-WALK_MAX_LEAP_PX, 0));
     boss->dx = (player.x < boss->x) ? -WALK_SPEED_PX : WALK_SPEED_PX;
     boss->actionTime = WALK_FRAMES;
+}
+
+void tarvexMove()
+{
+    tarvexMoveThen(tarvexThink);
 }
 
 void tarvexFade()

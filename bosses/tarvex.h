@@ -22,5 +22,9 @@ void tarvexCopyDie();
 // Tarvex lands now and then, a standing one takes off.
 struct Boss;
 void tarvexToggleFlight(Boss* boss);
+// His dash at the hero and his drift or hop, ending in `next`: the final
+// battle's Tarvex, his copies and the black droids move the same way.
+void tarvexDashThen(void (*next)());
+void tarvexMoveThen(void (*next)());
 // Two random pick-ups burst out at a point; the final battle drops them too.
 void dropTwoRandomItems(float x, float y);

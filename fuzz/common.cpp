@@ -12,6 +12,7 @@
 
 #include "engine/globals.h"
 #include "graphics/graphics.h"
+#include "tests/dummy_video.h"
 
 namespace {
 jmp_buf* exitLanding = nullptr;
@@ -35,21 +36,6 @@ namespace fuzzing {
 void setExitLanding(jmp_buf* landing)
 {
     exitLanding = landing;
-}
-
-static void startVideo()
-{
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
-    graphics.video = SDL_SetVideoMode(VIDEO_WIDTH, VIDEO_HEIGHT, 16, SDL_SWSURFACE);
-    SDL_Surface* frame =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0xF800, 0x07E0, 0x001F, 0);
-    graphics.screen = SDL_DisplayFormat(frame);
-    SDL_FreeSurface(frame);
-    graphics.engine = &engine;
-    graphics.chooseScaleDown();
-    graphics.mapColours();
 }
 
 const std::string& scratchFolder()
@@ -196,7 +182,10 @@ void startGame()
     started = true;
     const char* pak = getenv("QUARROW_PAK");
     engine.pak.setPakFile(pak != nullptr ? pak : QUARROW_DEFAULT_PAK);
-    startVideo();
+    // a harness never opens a window, whatever the shell asks for
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    headless::startVideo();
     // the services find each other as the game's shell wires them: a stage
     // line that clears a control reaches the engine through the config
     config.engine = &engine;

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "bosses/aqua.h"
@@ -23,11 +20,11 @@ namespace {
 
 const int AQUA_W = 126, AQUA_H = 60;
 
-class AquaBoss : public ::testing::Test {
+class AquaBoss : public BossTest {
 protected:
     void SetUp() override
     {
-        setUpWorld();
+        BossTest::SetUp();
         for (const char* name : {"AquaBossRight", "AquaBossLeft", "AquaBossProtectRight", "AquaBossProtectLeft"}) {
             box(name, AQUA_W, AQUA_H);
         }
@@ -36,18 +33,9 @@ protected:
         setWeapon(17, "Plasma Bolt", 17, 2, 120, 8, 0, 30, ENT_WEIGHTLESS);
         defineEnemy("\"Aqua Zorp\" ZorpRight ZorpLeft ZorpHurt \"Pistol\" 4 15 0");
         placeHero(600, 30);
-        map.setName("BioMech Communications");
-        savedChannels = engine.audioChannels;
-        engine.audioChannels = 0;
-        loadBosses(map.name);
+        enterBossStage("BioMech Communications");
         boss = map.bosses[0];
         self = boss;
-    }
-    void TearDown() override
-    {
-        map.clear();
-        clearEnemyDefinitions();
-        engine.audioChannels = savedChannels;
     }
 
     // Runs the thinking state once with each seed until the outcome is
@@ -73,7 +61,6 @@ protected:
     }
 
     Boss* boss = nullptr;
-    int savedChannels = 0;
 };
 
 TEST_F(AquaBoss, CommunicationsStageSetsUpTheSleepingBossAndTheZorpHook)
@@ -304,18 +291,7 @@ namespace {
 // every entry point of the Zorps is in water the boss can reach.
 TEST_F(AquaBoss, TheCommunicationsCoreHoldsTheSweepsAndTheZorpsEntries)
 {
-    std::ifstream stage(QUARROW_STAGE_DIR "/data/comm");
-    ASSERT_TRUE(stage.good());
-    for (int row = 0; row < MAP_HEIGHT; row++) {
-        std::string line;
-        std::getline(stage, line);
-        std::istringstream cells(line);
-        for (int column = 0; column < MAP_WIDTH; column++) {
-            int tile = 0;
-            ASSERT_TRUE(static_cast<bool>(cells >> tile)) << "row " << row;
-            map.setTile(column, row, tile);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(loadRealStageTiles("comm"));
     for (int y : {530, 690, 820, 940}) {
         EXPECT_TRUE(map.isLiquid(1600 / 32, y / 32)) << y;
         EXPECT_TRUE(map.isLiquid((1600 + 20) / 32, (y + 20) / 32)) << y;

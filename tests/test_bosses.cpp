@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <SDL/SDL_ttf.h>
@@ -38,11 +36,11 @@ void countReaction()
     reactions++;
 }
 
-class Bosses : public ::testing::Test {
+class Bosses : public BossTest {
 protected:
     void SetUp() override
     {
-        setUpWorld();
+        BossTest::SetUp();
         for (const char* name : {"ZorpTankCannonRight", "ZorpTankCannonLeft", "ZorpTankGrenadeRight",
                                  "ZorpTankGrenadeLeft", "ZorpTankWreck"}) {
             box(name, TANK_W, TANK_H);
@@ -52,18 +50,7 @@ protected:
         placeHero(2000, ARENA_FLOOR_ROW);
         map.setName("BioMech Supply Depot");
         actions = reactions = 0;
-        // silent: the tanks' sounds come from the archive, which no test opens
-        savedChannels = engine.audioChannels;
-        engine.audioChannels = 0;
     }
-    void TearDown() override
-    {
-        map.clear();
-        clearEnemyDefinitions();
-        engine.audioChannels = savedChannels;
-    }
-
-    int savedChannels = 0;
 
     static Boss* tank(int slot) { return map.bosses[slot]; }
 
@@ -83,17 +70,7 @@ protected:
 
     static Entity* playerShot(float x, float y, int id, int damage)
     {
-        Entity* b = new Entity();
-        b->setSprites(graphics.getSprite("Shot", true), graphics.getSprite("Shot", true), nullptr);
-        b->setPosition(x, y);
-        b->dx = 12;
-        b->id = id;
-        b->damage = static_cast<unsigned char>(damage);
-        b->health = 50;
-        b->owner = &player;
-        b->flags = ENT_WEIGHTLESS | ENT_PARTICLETRAIL;
-        map.addBullet(b);
-        return b;
+        return BossTest::playerShot(x, y, id, damage, ENT_WEIGHTLESS | ENT_PARTICLETRAIL);
     }
 
     // The tanks are up; V1.1 has been woken and has driven into the yard.
@@ -472,18 +449,7 @@ TEST_F(Bosses, HitTankRetiresAndWakesTheOther)
 // end up on its shelf rather than in a wall or back in the yard.
 TEST_F(Bosses, RetiredTanksRestInTheirBaysOfTheSupplyDepot)
 {
-    std::ifstream stage(QUARROW_STAGE_DIR "/data/supply");
-    ASSERT_TRUE(stage.good());
-    for (int row = 0; row < MAP_HEIGHT; row++) {
-        std::string line;
-        std::getline(stage, line);
-        std::istringstream cells(line);
-        for (int column = 0; column < MAP_WIDTH; column++) {
-            int tile = 0;
-            ASSERT_TRUE(static_cast<bool>(cells >> tile)) << "row " << row;
-            map.setTile(column, row, tile);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(loadRealStageTiles("supply"));
     tanksInYard();
     Boss* cannon = tank(0);
     Boss* mortar = tank(1);

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "bosses/boss.h"
@@ -24,11 +22,11 @@ namespace {
 const int DROID_W = 28, DROID_H = 34;
 const int HALL_FLOOR_ROW = 151;
 
-class Droid : public ::testing::Test {
+class Droid : public BossTest {
 protected:
     void SetUp() override
     {
-        setUpWorld();
+        BossTest::SetUp();
         for (int n = 1; n <= 4; n++) {
             box(("JetpackZorpRight" + std::to_string(n)).c_str(), DROID_W, DROID_H);
             box(("JetpackZorpLeft" + std::to_string(n)).c_str(), DROID_W, DROID_H);
@@ -39,29 +37,10 @@ protected:
         setWeapon(19, "Alien Laser Cannon", 2, 1, 100, 12, 0, 25, ENT_WEIGHTLESS | ENT_BOUNCES);
         floor(HALL_FLOOR_ROW, 60, 120);
         placeHero(2600, HALL_FLOOR_ROW);
-        map.setName("BioMech Assimilator");
-        // silent: the droid's sounds come from the archive, which no test opens
-        savedChannels = engine.audioChannels;
-        engine.audioChannels = 0;
-        loadBosses(map.name);
+        enterBossStage("BioMech Assimilator");
     }
-    void TearDown() override
-    {
-        map.clear();
-        clearEnemyDefinitions();
-        engine.audioChannels = savedChannels;
-    }
-
-    int savedChannels = 0;
 
     static Boss* droid() { return map.bosses[0]; }
-
-    // Runs the boss's current state once, as the boss pass would.
-    static void act(Boss* boss)
-    {
-        self = boss;
-        boss->action();
-    }
 
     // Runs a state once with each seed until the outcome is the wanted one,
     // putting the boss's state back before each try.
@@ -83,17 +62,7 @@ protected:
 
     static Entity* playerShot(const Boss* target, int kind)
     {
-        Entity* b = new Entity();
-        b->setSprites(graphics.getSprite("Shot", true), graphics.getSprite("Shot", true), nullptr);
-        b->setPosition(target->x + 4, target->y + 4);
-        b->dx = 12;
-        b->id = kind;
-        b->damage = 1;
-        b->health = 50;
-        b->owner = &player;
-        b->flags = ENT_WEIGHTLESS;
-        map.addBullet(b);
-        return b;
+        return BossTest::playerShot(target->x + 4, target->y + 4, kind, 1, ENT_WEIGHTLESS);
     }
 };
 
@@ -414,18 +383,7 @@ TEST_F(Droid, HookRestocksTheFourWeaponsAndSendsEyeDroids)
 // droid and its orbs inside the hall.
 TEST_F(Droid, RealAssimilatorHoldsTheFight)
 {
-    std::ifstream stage(QUARROW_STAGE_DIR "/data/assimilator");
-    ASSERT_TRUE(stage.good());
-    for (int row = 0; row < MAP_HEIGHT; row++) {
-        std::string line;
-        std::getline(stage, line);
-        std::istringstream cells(line);
-        for (int column = 0; column < MAP_WIDTH; column++) {
-            int tile = 0;
-            ASSERT_TRUE(static_cast<bool>(cells >> tile)) << "row " << row;
-            map.setTile(column, row, tile);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(loadRealStageTiles("assimilator"));
     const int open[][2] = {{3172, 4646}, {2432, 4576}, {2432, 4224}, {3552, 4384}, {3552, 4800},
                            {3648, 4704}, {3648, 4224}, {2336, 4128}, {2336, 4736}};
     for (const auto& spot : open) {

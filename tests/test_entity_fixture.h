@@ -1,9 +1,15 @@
 #pragma once
-// Shared set-up of the hero, weapon and enemy tests: the dummy display,
-// boxes of known sizes as sprites, an empty stage and a weapon table built
-// in code.
+// Shared set-up of the hero, weapon, enemy and boss tests: the dummy
+// display, boxes of known sizes as sprites, an empty stage and a weapon
+// table built in code; for the bosses, a silent boss stage.
 #include <SDL/SDL.h>
+#include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bosses/boss.h"
 #include "engine/globals.h"
 #include "entities/enemydefs.h"
 #include "entities/entity.h"
@@ -159,5 +165,80 @@ inline Entity* zorp(float x, float y, int health)
     map.addEnemy(e);
     return e;
 }
+
+// A boss fight's world: the stage above, silent (the bosses' sounds come
+// from the archive, which no test opens). Each boss fixture adds its own
+// sprites, weapons, floor and hero, then enters its stage.
+class BossTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setUpWorld();
+        savedChannels = engine.audioChannels;
+        engine.audioChannels = 0;
+    }
+    void TearDown() override
+    {
+        map.clear();
+        clearEnemyDefinitions();
+        engine.audioChannels = savedChannels;
+    }
+
+    // Names the stage and runs its row of the boss table.
+    static void enterBossStage(const char* name)
+    {
+        map.setName(name);
+        loadBosses(map.name);
+    }
+
+    // Runs the boss's current state once, as the boss pass would.
+    static void act(Boss* boss)
+    {
+        self = boss;
+        boss->action();
+    }
+
+    static void act(Boss* boss, void (*state)())
+    {
+        self = boss;
+        state();
+    }
+
+    // A shot of the hero's of weapon kind `kind`, flying right.
+    static Entity* playerShot(float x, float y, int kind, int damage, uint32_t flags)
+    {
+        Entity* b = new Entity();
+        b->setSprites(graphics.getSprite("Shot", true), graphics.getSprite("Shot", true), nullptr);
+        b->setPosition(x, y);
+        b->dx = 12;
+        b->id = kind;
+        b->damage = static_cast<unsigned char>(damage);
+        b->health = 50;
+        b->owner = &player;
+        b->flags = flags;
+        map.addBullet(b);
+        return b;
+    }
+
+    // The tiles of a real stage from the built data (data/<file>); call it
+    // under ASSERT_NO_FATAL_FAILURE.
+    static void loadRealStageTiles(const char* file)
+    {
+        std::ifstream stage(std::string(QUARROW_STAGE_DIR "/data/") + file);
+        ASSERT_TRUE(stage.good()) << file;
+        for (int row = 0; row < MAP_HEIGHT; row++) {
+            std::string line;
+            std::getline(stage, line);
+            std::istringstream cells(line);
+            for (int column = 0; column < MAP_WIDTH; column++) {
+                int tile = 0;
+                ASSERT_TRUE(static_cast<bool>(cells >> tile)) << "row " << row;
+                map.setTile(column, row, tile);
+            }
+        }
+    }
+
+    int savedChannels = 0;
+};
 
 }  // namespace enttest

@@ -21,11 +21,11 @@ namespace {
 
 const int UPPER_FLOOR_ROW = 27;
 
-class FinalBattle : public ::testing::Test {
+class FinalBattle : public BossTest {
 protected:
     void SetUp() override
     {
-        setUpWorld();
+        BossTest::SetUp();
         const char* sprites[] = {"TarvexRight", "TarvexLeft", "TarvexDie", "TarvexPain", "TarvexShieldRight",
                                  "TarvexShieldLeft", "TarvexMiniRight", "TarvexMiniLeft", "DroidOrb",
                                  "BlackDroidRight", "BlackDroidLeft", "BlackDroidDie", "RealityCrystal",
@@ -41,28 +41,11 @@ protected:
         floor(UPPER_FLOOR_ROW, 0, 64);
         floor(62, 0, 64);
         placeHero(1280, UPPER_FLOOR_ROW);
-        map.setName("Final Battle");
         map.addObjective("Get the Reality Crystal", "Reality Crystal", 1, true);
-        savedChannels = engine.audioChannels;
-        engine.audioChannels = 0;
-        loadBosses(map.name);
+        enterBossStage("Final Battle");
     }
-    void TearDown() override
-    {
-        map.clear();
-        clearEnemyDefinitions();
-        engine.audioChannels = savedChannels;
-    }
-
-    int savedChannels = 0;
 
     static Boss* tarvex() { return map.bosses[0]; }
-
-    static void act(Boss* boss, void (*state)())
-    {
-        self = boss;
-        state();
-    }
 
     // Splits Tarvex by hits until the copies are out.
     static void split()

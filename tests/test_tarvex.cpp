@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "bosses/boss.h"
@@ -25,38 +23,20 @@ namespace {
 const int TARVEX_W = 20, TARVEX_H = 40;
 const int ARENA_FLOOR_ROW = 284;
 
-class Tarvex : public ::testing::Test {
+class Tarvex : public BossTest {
 protected:
     void SetUp() override
     {
-        setUpWorld();
+        BossTest::SetUp();
         for (const char* name : {"TarvexRight", "TarvexLeft", "TarvexInvsRight", "TarvexInvsLeft", "TarvexDie"}) {
             box(name, TARVEX_W, TARVEX_H);
         }
         floor(ARENA_FLOOR_ROW, 0, 30);
         placeHero(640, ARENA_FLOOR_ROW);
-        map.setName("BioMech HQ");
-        // silent: his sounds come from the archive, which no test opens
-        savedChannels = engine.audioChannels;
-        engine.audioChannels = 0;
-        loadBosses(map.name);
+        enterBossStage("BioMech HQ");
     }
-    void TearDown() override
-    {
-        map.clear();
-        clearEnemyDefinitions();
-        engine.audioChannels = savedChannels;
-    }
-
-    int savedChannels = 0;
 
     static Boss* tarvex() { return map.bosses[0]; }
-
-    static void act(Boss* boss)
-    {
-        self = boss;
-        boss->action();
-    }
 
     // Runs a state once with each seed and collects the states it leads to.
     static std::set<void (*)()> outcomes(Boss* boss, void (*state)())
@@ -284,18 +264,7 @@ TEST_F(Tarvex, HisDeathTakesEveryCopyAndCompletesTheFight)
 // he splits and never leaves them.
 TEST_F(Tarvex, RealHqHoldsTheFight)
 {
-    std::ifstream stage(QUARROW_STAGE_DIR "/data/hq");
-    ASSERT_TRUE(stage.good());
-    for (int row = 0; row < MAP_HEIGHT; row++) {
-        std::string line;
-        std::getline(stage, line);
-        std::istringstream cells(line);
-        for (int column = 0; column < MAP_WIDTH; column++) {
-            int tile = 0;
-            ASSERT_TRUE(static_cast<bool>(cells >> tile)) << "row " << row;
-            map.setTile(column, row, tile);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(loadRealStageTiles("hq"));
     EXPECT_EQ(0, map.getTile(448 / 32, 9024 / 32));
     EXPECT_NE(0, map.getTile(448 / 32, 284)) << "the chamber floor";
 
