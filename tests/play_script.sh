@@ -20,16 +20,19 @@ ln -s "$BUILD/quarrow-test.pak" "$work/run/quarrow.pak"
 cd "$work/run"
 
 "$BUILD/quarrow-replay" write "$SCRIPT" "$work/$name.dat"
+# -timedemo plays the same frames as -playback, only without waiting for the
+# clock, so a stage that takes minutes to play is checked in seconds.
 for run in 1 2; do
     rm -f config keyboard.cfg joystick.cfg
-    if ! "$BUILD/quarrow" -playback "$work/$name.dat" > "$work/$run.out" 2>&1; then
+    if ! "$BUILD/quarrow" -timedemo "$work/$name.dat" > "$work/$run.out" 2>&1; then
         echo "FAIL $name: playback $run did not end cleanly"
         tail -20 "$work/$run.out"
         exit 1
     fi
 done
+# the block without the timedemo's own line of frame times, which vary
 block() {
-    sed -n '/ACTUAL PLAYBACK DATA/,$p' "$1"
+    sed -n '/ACTUAL PLAYBACK DATA/,$p' "$1" | grep -v '^Timedemo '
 }
 if [ "$(block "$work/1.out")" != "$(block "$work/2.out")" ]; then
     echo "FAIL $name: two playbacks of one file differ"
