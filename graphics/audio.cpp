@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -35,6 +37,80 @@ const char* fightTuneFor(const char* approach)
 }
 
 Audio audio;
+
+namespace {
+// The mixer's own file reader hands MikMod one byte per C library call, and a
+// module's 16-bit samples are read a byte at a time: loading a base's two
+// tunes cost more than the rest of the stage. The work file is read back
+// whole and handed over as a memory stream of the same bytes instead.
+// The memory stream's read as SDL has it, with MikMod's one-byte reads
+// taken first.
+int readModuleBytes(SDL_RWops* rw, void* to, int size, int count)
+{
+    Uint8*& here = rw->hidden.mem.here;
+    Uint8* stop = rw->hidden.mem.stop;
+    if (size == 1 && count == 1) {
+        if (here >= stop) {
+            return 0;
+        }
+        *static_cast<Uint8*>(to) = *here++;
+        return 1;
+    }
+    if (size <= 0 || count <= 0) {
+        return 0;
+    }
+    size_t bytes = static_cast<size_t>(size) * static_cast<size_t>(count);
+    size_t available = static_cast<size_t>(stop - here);
+    if (bytes > available) {
+        bytes = available;
+    }
+    memcpy(to, here, bytes);
+    here += bytes;
+    return static_cast<int>(bytes / static_cast<size_t>(size));
+}
+
+// Our tunes are MOD, XM and S3M modules, told apart by their signatures.
+bool isTrackerModule(const std::vector<unsigned char>& bytes)
+{
+    auto has = [&bytes](size_t at, const char* text) {
+        size_t n = strlen(text);
+        return bytes.size() >= at + n && memcmp(bytes.data() + at, text, n) == 0;
+    };
+    return has(0, "Extended Module: ") || has(44, "SCRM") || has(1080, "M.K.");
+}
+
+// A tune of another kind is left to the mixer's own loader, which streams
+// it from the work file.
+Mix_Music* loadWorkFileMusic(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes;
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0) {
+        size = ftell(file);
+    }
+    if (size > 0 && size <= INT32_MAX && fseek(file, 0, SEEK_SET) == 0) {
+        bytes.resize(static_cast<size_t>(size));
+        if (fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            bytes.clear();
+        }
+    }
+    fclose(file);
+    if (!isTrackerModule(bytes)) {
+        return Mix_LoadMUS(path);
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (rw == nullptr) {
+        return nullptr;
+    }
+    rw->read = readModuleBytes;
+    // the player copies the whole module, so the bytes may go afterwards
+    return Mix_LoadMUSType_RW(rw, MUS_MOD, 1);
+}
+}
 
 bool Audio::audioOn() const
 {
@@ -150,7 +226,7 @@ bool Audio::extractMusic(const char* filename)
     if (!engine->unpack(filename, PAK_MUSIC)) {
         return false;
     }
-    music = Mix_LoadMUS(path);
+    music = loadWorkFileMusic(path);
     return music != nullptr;
 }
 

@@ -180,6 +180,15 @@ void Graphics::setTransparent(SDL_Surface* surface)
     SDL_SetColorKey(surface, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(surface->format, 0, 0, 0));
 }
 
+// JPEG pictures (backgrounds, cut scenes) come as 24-bit RGB, which SDL's
+// generic conversion takes some 60 instructions a pixel for.
+static SDL_Surface* toDisplayFormat(SDL_Surface* image)
+{
+    const SDL_Surface* video = SDL_GetVideoSurface();
+    SDL_Surface* converted = (video != nullptr) ? convertTrueColour(image, video->format) : nullptr;
+    return (converted != nullptr) ? converted : SDL_DisplayFormat(image);
+}
+
 SDL_Surface* Graphics::loadImage(const char* path)
 {
     return loadImage(path, 0, 0, 0);
@@ -198,7 +207,7 @@ SDL_Surface* Graphics::loadImage(const char* path, int hue, int saturation, int 
     if ((hue != 0 || saturation != 0 || value != 0) && image->format->palette != nullptr) {
         shiftPalette(image, hue, saturation, value);
     }
-    SDL_Surface* converted = SDL_DisplayFormat(image);
+    SDL_Surface* converted = toDisplayFormat(image);
     SDL_FreeSurface(image);
     if (converted == nullptr) {
         showErrorAndExit(MISSING_FILE, path);

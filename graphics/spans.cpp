@@ -201,3 +201,90 @@ void drawPlain(const SDL_Surface* image, int x, int y, SDL_Surface* dest)
         memcpy(to + row * dest->pitch, from + row * image->pitch, bytes);
     }
 }
+
+namespace {
+// A picture's channels as they lie in memory: one table per byte of a pixel
+// gives that byte's share of the converted pixel.
+struct ByteTables {
+    uint32_t part[4][256];
+};
+
+// The byte of an 8-bit channel inside a stored 24- or 32-bit pixel.
+int channelByte(uint32_t mask, int shift, int bytesPerPixel)
+{
+    int byte = shift / 8;
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    byte = bytesPerPixel - 1 - byte;
+#else
+    (void)bytesPerPixel;
+#endif
+    return (mask == (0xFFu << shift)) ? byte : -1;
+}
+
+bool fillTables(const SDL_PixelFormat* from, const SDL_PixelFormat* to, ByteTables& tables)
+{
+    memset(&tables, 0, sizeof(tables));
+    const int bpp = from->BytesPerPixel;
+    const int bytes[3] = {channelByte(from->Rmask, from->Rshift, bpp), channelByte(from->Gmask, from->Gshift, bpp),
+                          channelByte(from->Bmask, from->Bshift, bpp)};
+    const int loss[3] = {to->Rloss, to->Gloss, to->Bloss};
+    const int shift[3] = {to->Rshift, to->Gshift, to->Bshift};
+    for (int c = 0; c < 3; c++) {
+        if (bytes[c] < 0) {
+            return false;
+        }
+        for (uint32_t v = 0; v < 256; v++) {
+            tables.part[bytes[c]][v] = (v >> loss[c]) << shift[c];
+        }
+    }
+    return true;
+}
+
+template <typename T, int BYTES>
+void convertRows(const SDL_Surface* image, SDL_Surface* out, const ByteTables& t)
+{
+    for (int y = 0; y < image->h; y++) {
+        const uint8_t* s = static_cast<const uint8_t*>(image->pixels) + y * image->pitch;
+        T* d = reinterpret_cast<T*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < image->w; x++, s += BYTES) {
+            uint32_t v = t.part[0][s[0]] | t.part[1][s[1]] | t.part[2][s[2]];
+            if (BYTES == 4) {
+                v |= t.part[3][s[3]];
+            }
+            d[x] = static_cast<T>(v);
+        }
+    }
+}
+}
+
+SDL_Surface* convertTrueColour(SDL_Surface* image, const SDL_PixelFormat* to)
+{
+    const SDL_PixelFormat* from = image->format;
+    const int inBytes = from->BytesPerPixel;
+    const int outBytes = to->BytesPerPixel;
+    bool plainIn = (inBytes == 3 || inBytes == 4) && from->palette == nullptr && from->Amask == 0 &&
+                   !(image->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) && readable(image);
+    bool plainOut = (outBytes == 2 || outBytes == 4) && to->palette == nullptr && to->Amask == 0;
+    // SDL copies a picture already in the display's layout as it is
+    bool sameLayout = inBytes == outBytes && from->Rmask == to->Rmask && from->Gmask == to->Gmask &&
+                      from->Bmask == to->Bmask;
+    ByteTables tables;
+    if (!plainIn || !plainOut || sameLayout || !fillTables(from, to, tables)) {
+        return nullptr;
+    }
+    SDL_Surface* out =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, image->w, image->h, to->BitsPerPixel, to->Rmask, to->Gmask, to->Bmask, 0);
+    if (out == nullptr) {
+        return nullptr;
+    }
+    if (outBytes == 2 && inBytes == 3) {
+        convertRows<uint16_t, 3>(image, out, tables);
+    } else if (outBytes == 2) {
+        convertRows<uint16_t, 4>(image, out, tables);
+    } else if (inBytes == 3) {
+        convertRows<uint32_t, 3>(image, out, tables);
+    } else {
+        convertRows<uint32_t, 4>(image, out, tables);
+    }
+    return out;
+}

@@ -37,3 +37,9 @@ bool copiesPlainly(const SDL_Surface* image, const SDL_Surface* dest);
 // clip rectangle as SDL clips.
 void drawHalf(const SDL_Surface* image, int x, int y, SDL_Surface* dest);
 void drawPlain(const SDL_Surface* image, int x, int y, SDL_Surface* dest);
+
+// An opaque 24- or 32-bit picture with 8-bit channels converted into `to`
+// (16 or 32 bits, no alpha) with the pixels SDL's conversion gives, each
+// channel's top bits, at a fraction of its cost: nullptr for any other
+// picture, which SDL is left to convert.
+SDL_Surface* convertTrueColour(SDL_Surface* image, const SDL_PixelFormat* to);

@@ -5,6 +5,8 @@
 #include <SDL/SDL_mixer.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "graphics/audio.h"
 #include "test_graphics_fixture.h"
 
@@ -193,6 +195,24 @@ TEST_F(AudioTest, MusicGoesThroughTheWorkFile)
     EXPECT_STREQ(audio.musicName, "music/tune.mod");
     audio.playMusic();
     EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
+// Our tunes reach the tracker player from the work file's bytes in memory:
+// every staged module loads as a module, and reloads as one.
+TEST_F(AudioTest, EveryModuleLoadsAsATrackerTune)
+{
+    std::filesystem::path dir = std::filesystem::path(QUARROW_STAGE_DIR) / "music";
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::vector<unsigned char> bytes = readFile(entry.path().string());
+        std::string name = "music/" + entry.path().filename().string();
+        useArchive({{name, bytes}});
+        ASSERT_TRUE(audio.loadMusic(name.c_str())) << name;
+        EXPECT_EQ(Mix_GetMusicType(audio.music), MUS_MOD) << name;
+        EXPECT_EQ(readFile(home + "music.mod").size(), bytes.size()) << name;
+        ASSERT_TRUE(audio.reloadMusic()) << name;
+        EXPECT_EQ(Mix_GetMusicType(audio.music), MUS_MOD) << name;
+    }
 }
 
 TEST_F(AudioTest, WithoutAudioNothingLoadsAndLoadersSucceed)

@@ -83,8 +83,9 @@ SDL_Surface* everyValuePicture()
 void expectSameRows(SDL_Surface* a, SDL_Surface* b, const std::string& what)
 {
     ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->format->BytesPerPixel, b->format->BytesPerPixel);
     for (int y = 0; y < a->h; y++) {
-        ASSERT_EQ(0, memcmp(row16(a, y), row16(b, y), a->w * 2)) << what << ", row " << y;
+        ASSERT_EQ(0, memcmp(row16(a, y), row16(b, y), a->w * a->format->BytesPerPixel)) << what << ", row " << y;
     }
 }
 
@@ -264,4 +265,73 @@ TEST(PlainCopy, MatchesTheBlitAtEveryEdge)
     EXPECT_FALSE(copiesPlainly(picture, graphics.screen)) << "translucent";
     EXPECT_FALSE(copiesPlainly(graphics.screen, graphics.screen)) << "onto itself";
     SDL_FreeSurface(picture);
+}
+
+// True-colour pictures (the JPEG backgrounds and scenes) are converted to
+// the display by our own tables: every pixel as SDL converts it, for the
+// layouts a picture and a display come in, and anything else left to SDL.
+TEST(TrueColour, ConvertsAsSdlForEveryLayout)
+{
+    struct Layout {
+        const char* name;
+        int bits;
+        Uint32 r, g, b;
+    };
+    const Layout pictures[] = {
+        {"24-bit RGB bytes", 24, 0x0000FF, 0x00FF00, 0xFF0000},
+        {"24-bit BGR bytes", 24, 0xFF0000, 0x00FF00, 0x0000FF},
+        {"32-bit XRGB", 32, 0xFF0000, 0x00FF00, 0x0000FF},
+        {"32-bit BGRX", 32, 0x0000FF00, 0x00FF0000, 0xFF000000},
+    };
+    const Layout displays[] = {
+        {"5-6-5", 16, 0xF800, 0x07E0, 0x001F},
+        {"5-5-5", 15, 0x7C00, 0x03E0, 0x001F},
+        {"32-bit XRGB", 32, 0xFF0000, 0x00FF00, 0x0000FF},
+        {"32-bit XBGR", 32, 0x0000FF, 0x00FF00, 0xFF0000},
+    };
+    std::mt19937 random(5);
+    for (const Layout& p : pictures) {
+        // 67 pixels a row leaves rows that do not end on a word
+        SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, 67, 300, p.bits, p.r, p.g, p.b, 0);
+        ASSERT_NE(picture, nullptr);
+        for (int y = 0; y < picture->h; y++) {
+            Uint8* row = static_cast<Uint8*>(picture->pixels) + y * picture->pitch;
+            for (int x = 0; x < picture->pitch; x++) {
+                row[x] = static_cast<Uint8>(random());
+            }
+        }
+        for (const Layout& d : displays) {
+            SDL_Surface* display = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, d.bits, d.r, d.g, d.b, 0);
+            SDL_Surface* expected = SDL_ConvertSurface(picture, display->format, SDL_SWSURFACE);
+            SDL_Surface* ours = convertTrueColour(picture, display->format);
+            std::string what = std::string(p.name) + " onto " + d.name;
+            bool sameLayout = p.bits == d.bits && p.r == d.r && p.g == d.g && p.b == d.b;
+            if (sameLayout) {
+                EXPECT_EQ(ours, nullptr) << what << ": SDL copies it as it is";
+            } else {
+                ASSERT_NE(ours, nullptr) << what;
+                expectSameRows(ours, expected, what);
+            }
+            SDL_FreeSurface(ours);
+            SDL_FreeSurface(expected);
+            SDL_FreeSurface(display);
+        }
+        SDL_FreeSurface(picture);
+    }
+}
+
+TEST(TrueColour, LeavesKeyedTranslucentAndPalettedPicturesToSdl)
+{
+    SDL_Surface* display = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* keyed = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 24, 0xFF, 0xFF00, 0xFF0000, 0);
+    SDL_SetColorKey(keyed, SDL_SRCCOLORKEY, 0);
+    SDL_Surface* alpha = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    SDL_Surface* paletted = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 8, 0, 0, 0, 0);
+    SDL_Surface* faded = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 24, 0xFF, 0xFF00, 0xFF0000, 0);
+    SDL_SetAlpha(faded, SDL_SRCALPHA, 100);
+    for (SDL_Surface* s : {keyed, alpha, paletted, faded}) {
+        EXPECT_EQ(convertTrueColour(s, display->format), nullptr) << s->format->BitsPerPixel << " bits";
+        SDL_FreeSurface(s);
+    }
+    SDL_FreeSurface(display);
 }

@@ -82,6 +82,8 @@ bool loadFont(const std::string &path, Library &lib);
 bool writeIndexedPng(const std::string &path, int w, int h, const std::vector<uint8_t> &px,
                      const std::vector<Rgb> &palette);
 bool writeRgbPng(const std::string &path, const Canvas &c);
+// A palette PNG when the picture has at most 256 colours, else RGB.
+bool writePicturePng(const std::string &path, const Canvas &c);
 bool writeJpeg(const std::string &path, const Canvas &c, int quality);
 bool writeGif(const std::string &path, const Canvas &c);
 bool makeParentDirs(const std::string &path);

@@ -585,7 +585,7 @@ bool finish(Script &sc, std::vector<std::string> &written, const std::string &st
     }
     std::string out = stageDir + "/" + sc.entry;
     std::string ext = sc.entry.substr(sc.entry.rfind('.') + 1);
-    bool ok = ext == "png" ? writeRgbPng(out, sc.canvas)
+    bool ok = ext == "png" ? writePicturePng(out, sc.canvas)
               : ext == "jpg" ? writeJpeg(out, sc.canvas, sc.quality)
               : ext == "gif" ? writeGif(out, sc.canvas)
                              : false;

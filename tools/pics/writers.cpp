@@ -173,32 +173,40 @@ bool writeJpeg(const std::string &path, const Canvas &c, int quality) {
 
 namespace {
 
-// Exact palette when the picture has at most 256 colours, else a 3-3-2 cube.
-std::vector<Rgb> gifPalette(const Canvas &c, std::vector<uint8_t> &idx) {
-    std::vector<Rgb> pal;
+// The picture's own colours, sorted, and each pixel's index among them, when
+// it has at most 256; false otherwise.
+bool exactPalette(const Canvas &c, std::vector<Rgb> &pal, std::vector<uint8_t> &idx) {
     std::set<uint32_t> seen;
     for (const Rgb &p : c.px) {
         seen.insert((uint32_t)p.r << 16 | p.g << 8 | p.b);
         if (seen.size() > 256) {
-            break;
+            return false;
         }
     }
+    std::vector<uint32_t> keys(seen.begin(), seen.end());
+    pal.clear();
+    for (uint32_t k : keys) {
+        pal.push_back(Rgb{(uint8_t)(k >> 16), (uint8_t)(k >> 8), (uint8_t)k});
+    }
     idx.resize(c.px.size());
-    if (seen.size() <= 256) {
-        std::vector<uint32_t> keys(seen.begin(), seen.end());
-        for (uint32_t k : keys) {
-            pal.push_back(Rgb{(uint8_t)(k >> 16), (uint8_t)(k >> 8), (uint8_t)k});
-        }
-        for (size_t i = 0; i < c.px.size(); i++) {
-            uint32_t k = (uint32_t)c.px[i].r << 16 | c.px[i].g << 8 | c.px[i].b;
-            idx[i] = (uint8_t)(std::lower_bound(keys.begin(), keys.end(), k) - keys.begin());
-        }
+    for (size_t i = 0; i < c.px.size(); i++) {
+        uint32_t k = (uint32_t)c.px[i].r << 16 | c.px[i].g << 8 | c.px[i].b;
+        idx[i] = (uint8_t)(std::lower_bound(keys.begin(), keys.end(), k) - keys.begin());
+    }
+    return true;
+}
+
+// Exact palette when the picture has at most 256 colours, else a 3-3-2 cube.
+std::vector<Rgb> gifPalette(const Canvas &c, std::vector<uint8_t> &idx) {
+    std::vector<Rgb> pal;
+    if (exactPalette(c, pal, idx)) {
         return pal;
     }
     for (int i = 0; i < 256; i++) {
         pal.push_back(Rgb{(uint8_t)((i >> 5) * 255 / 7), (uint8_t)(((i >> 2) & 7) * 255 / 7),
                           (uint8_t)((i & 3) * 255 / 3)});
     }
+    idx.resize(c.px.size());
     for (size_t i = 0; i < c.px.size(); i++) {
         idx[i] = (uint8_t)((c.px[i].r >> 5) << 5 | (c.px[i].g >> 5) << 2 | (c.px[i].b >> 6));
     }
@@ -206,6 +214,17 @@ std::vector<Rgb> gifPalette(const Canvas &c, std::vector<uint8_t> &idx) {
 }
 
 } // namespace
+
+// Pixel art of a few colours goes out as a palette picture: a tenth of the
+// bytes, and the game decodes and converts it several times faster.
+bool writePicturePng(const std::string &path, const Canvas &c) {
+    std::vector<Rgb> pal;
+    std::vector<uint8_t> idx;
+    if (exactPalette(c, pal, idx)) {
+        return writeIndexedPng(path, c.w, c.h, idx, pal);
+    }
+    return writeRgbPng(path, c);
+}
 
 bool writeGif(const std::string &path, const Canvas &c) {
     makeParentDirs(path);
