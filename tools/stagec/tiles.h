@@ -26,6 +26,9 @@ struct TileGrid {
     bool wall(int x, int y) const;
     static unsigned cellHash(int x, int y);
     static int fillVariant(int first, int x, int y);
+    static bool pipeColumn(int x);
+    static bool panelStarts(int x, int y);
+    static int panelWallTile(int x, int y);
     bool onWall(int x, int y) const;
     int edgeTile(int x, int y) const;
     int runTile(int x, int y, int dx, int dy) const;
