@@ -247,6 +247,13 @@ int TileGrid::panelWallTile(int x, int y) {
     return vented ? PANEL_FOOT_VENT : PANEL_MIDDLE;
 }
 
+int backdropTile(const LegendEntry& wall, int x, int y) {
+    if (wall.variants == PANEL_WALL_PIECES) {
+        return TileGrid::panelWallTile(x, y);
+    }
+    return wall.tile + (x * 7 + y * 3) % wall.variants;
+}
+
 namespace {
 
 bool isAirDecoration(int tile) {
@@ -299,10 +306,7 @@ int TileGrid::tileAt(int x, int y) const {
         }
         return e.tile + (x * 7 + y * 3) % e.variants;
     case CellKind::Backdrop:
-        if (e.variants == PANEL_WALL_PIECES) {
-            return panelWallTile(x, y);
-        }
-        return e.tile + (x * 7 + y * 3) % e.variants;
+        return backdropTile(e, x, y);
     case CellKind::RowRun:
         return runTile(x, y, 1, 0);
     case CellKind::ColumnRun:

@@ -8,6 +8,8 @@
 namespace stagec {
 
 bool isSolidTile(int tile);
+// The picture a backdrop wall entry shows at map cell (x, y).
+int backdropTile(const LegendEntry& wall, int x, int y);
 
 // The whole map as legend entries; the drawn layout covers the columns
 // left..left+width-1 and rows top..top+height-1.
