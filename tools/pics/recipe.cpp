@@ -406,16 +406,18 @@ void peaks(Script &sc, const Args &a) {
     }
 }
 
-// Icicles and stalactites: narrow triangles hanging down from the top line.
-void hang(Script &sc, const Args &a) {
+// Icicles and stalactites: narrow triangles hanging down from the top line;
+// `up` stands them on the bottom line instead (stalagmites).
+void hang(Script &sc, const Args &a, bool up) {
     Rng rng((unsigned)a.i[5]);
     for (int n = 0; n < a.i[4]; n++) {
         int px = a.i[0] + rng.next(a.i[2]), len = a.i[3] / 3 + rng.next(a.i[3] * 2 / 3 + 1);
         int half = 4 + rng.next(std::max(1, len / 5));
         for (int y = 0; y < len; y++) {
             int span = half * (len - y) / len;
+            int py = up ? a.i[1] + a.i[3] - 1 - y : a.i[1] + y;
             for (int x = -span; x <= span; x++) {
-                sc.put(px + x, a.i[1] + y, x < 0 ? a.c[0] : a.c[1]);
+                sc.put(px + x, py, x < 0 ? a.c[0] : a.c[1]);
             }
         }
     }
@@ -674,8 +676,8 @@ void command(Script &sc, const Library &lib, const std::string &line, std::vecto
         aurora(sc, a);
     } else if (c == "blocks" && parseArgs(sc, w, "iiiiiicc", a)) {
         blocks(sc, a);
-    } else if (c == "hang" && parseArgs(sc, w, "iiiiiicc", a)) {
-        hang(sc, a);
+    } else if ((c == "hang" || c == "rise") && parseArgs(sc, w, "iiiiiicc", a)) {
+        hang(sc, a, c == "rise");
     } else if (c == "blob" && parseArgs(sc, w, "iiiiiic", a)) {
         blob(sc, a);
     } else if (c == "peaks" && parseArgs(sc, w, "iiiiiiccc", a)) {

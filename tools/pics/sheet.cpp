@@ -1,6 +1,7 @@
 // Contact sheets for review: every sprite with all its frames, every tile of
 // a tileset, and a small made-up scene that shows a tileset in use.
 #include "pics.h"
+#include "tiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,7 +202,8 @@ int autotileNumber(int x, int y, int first) {
     return first;
 }
 
-int previewTile(int x, int y, bool &common) {
+// The wall is laid out as the stage compiler lays the world's `_`.
+int previewTile(const std::string &folder, int x, int y, bool &common) {
     char ch = PREVIEW[y][x];
     common = ch == '~';
     switch (ch) {
@@ -209,7 +211,7 @@ int previewTile(int x, int y, bool &common) {
     case 'B': return autotileNumber(x, y, 30);
     case 'x': return 4;
     case 'c': return 115;
-    case 'b': return 120;
+    case 'b': return stagec::backdropTile(stagec::defaultLegend(folder).at('_'), x, y);
     case '-': return x > 0 && PREVIEW[y][x - 1] == '-' ? (PREVIEW[y][x + 1] == '-' ? 54 : 55) : 53;
     case 'P': return y > 0 && PREVIEW[y - 1][x] == 'P' ? (PREVIEW[y + 1][x] == 'P' ? 51 : 52) : 50;
     case '~': return y > 0 && PREVIEW[y - 1][x] != '~' ? 201 : 1;
@@ -241,7 +243,7 @@ bool writeTilePreview(const Library &lib, const std::string &folder, const std::
     for (int y = 0; y < rows; y++) {
         for (int x = 0; x < cols; x++) {
             bool common = false;
-            int n = previewTile(x, y, common);
+            int n = previewTile(folder, x, y, common);
             const Frame *f = n ? lib.findFrame((common ? std::string("gfx/common") : folder) + "/" + std::to_string(n)) : nullptr;
             if (f != nullptr) {
                 drawFrame(canvas, *f, false, x * TILE_PX, y * TILE_PX, 0, 0, 0);

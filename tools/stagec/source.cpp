@@ -126,8 +126,12 @@ void Source::parse(const std::string& text) {
 LegendEntry Source::legendFor(char c, bool& known) const {
     auto own = legendOverrides.find(c);
     known = true;
+    // "backdrop 120" names the world's own wall, laid out as `_` lays it.
+    auto wall = baseLegend.find('_');
     if (own != legendOverrides.end()) {
-        return own->second;
+        const LegendEntry& e = own->second;
+        bool worldWall = wall != baseLegend.end() && e.kind == CellKind::Backdrop && e.tile == wall->second.tile;
+        return worldWall ? wall->second : e;
     }
     auto base = baseLegend.find(c);
     if (base != baseLegend.end()) {

@@ -43,6 +43,25 @@ const int LEDGE_FIRST = 53;        // 53 left end, 54 middle, 55 right end
 const int CRUMBLING_TILE = 115;    // 115..119: landing sets no respawn point
 const int BACKDROP_FIRST = 120;    // 120..123: wall behind caves and tunnels
 const int BACKDROP_VARIANTS = 4;
+// The base and station walls are built of panels one to four tiles tall in
+// columns (a top 120, or 122 with a lit window; middles 121; now and then a
+// vented foot 123), with pipe runs (124 plain, 125 clamped, 126 with a
+// junction box) rising between them.
+const int PANEL_WALL_PIECES = 7;
+const int PANEL_TOP = 120;
+const int PANEL_MIDDLE = 121;
+const int PANEL_TOP_LIT = 122;
+const int PANEL_FOOT_VENT = 123;
+const int PIPE_RUN = 124;
+const int PIPE_CLAMP = 125;
+const int PIPE_BOX = 126;
+const int PIPE_COLUMN_EVERY = 5;   // about one column in this many carries pipes
+const int PANEL_START_EVERY = 3;   // about one cell in this many starts a panel
+const int PANEL_MAX_ROWS = 4;      // and a panel never runs taller than this
+const int PANEL_LIT_EVERY = 8;     // one panel top in this many has a window
+const int PANEL_VENT_EVERY = 3;    // one panel foot in this many is vented
+const int PIPE_FITTING_EVERY = 4;  // one pipe cell in this many has a fitting
+const char* const PANEL_WALL_WORLDS[] = {"gfx/biomech", "gfx/spaceStation"};
 const int FLOWER_TILE = 130;       // background decoration 130..137
 const int BUSH_TILE = 131;
 const int ROCK_TILE = 132;
@@ -84,7 +103,12 @@ LegendEntry plain(CellKind kind) {
 // The numbering follows the tile sources of content/gfx: every world
 // folder has its ground edge set, a second material and its decoration.
 std::map<char, LegendEntry> defaultLegend(const std::string& tileset) {
-    (void)tileset;  // every world folder shares one numbering
+    // Every world folder shares one numbering; only the walls of the built
+    // worlds are laid out in panels and pipes.
+    int wallPieces = BACKDROP_VARIANTS;
+    for (const char* world : PANEL_WALL_WORLDS) {
+        wallPieces = tileset == world ? PANEL_WALL_PIECES : wallPieces;
+    }
     std::map<char, LegendEntry> legend;
     legend[' '] = plain(CellKind::Air);
     legend['.'] = plain(CellKind::Air);
@@ -98,7 +122,7 @@ std::map<char, LegendEntry> defaultLegend(const std::string& tileset) {
     legend['='] = numbered(CellKind::RowRun, LEDGE_FIRST);
     legend['+'] = fixed(BREAKABLE_TILE);
     legend[':'] = fixed(CRUMBLING_TILE);
-    legend['_'] = LegendEntry{CellKind::Backdrop, BACKDROP_FIRST, BACKDROP_VARIANTS};
+    legend['_'] = LegendEntry{CellKind::Backdrop, BACKDROP_FIRST, wallPieces};
     legend['`'] = fixed(FLOWER_TILE);
     legend['&'] = fixed(BUSH_TILE);
     legend[','] = fixed(ROCK_TILE);
@@ -196,6 +220,40 @@ int TileGrid::fillVariant(int first, int x, int y) {
     return (extras == nullptr || pick == 0) ? first : extras[pick - 1];
 }
 
+// A column carries pipes by its own position only, so a run goes unbroken
+// from floor to ceiling; two pipe columns never stand side by side.
+bool TileGrid::pipeColumn(int x) {
+    auto drawn = [](int column) { return cellHash(column, 0) % PIPE_COLUMN_EVERY == 0; };
+    return drawn(x) && !drawn(x - 1);
+}
+
+// Each panel column starts its panels on rows of its own, so the seams
+// between panels are staggered and no line runs across the wall.
+bool TileGrid::panelStarts(int x, int y) {
+    unsigned phase = cellHash(x, 1) % PANEL_MAX_ROWS;
+    return cellHash(x, y) % PANEL_START_EVERY == 0 || (y + phase) % PANEL_MAX_ROWS == 0;
+}
+
+int TileGrid::panelWallTile(int x, int y) {
+    unsigned pick = cellHash(y, x);
+    if (pipeColumn(x)) {
+        bool fitting = cellHash(x, y) % PIPE_FITTING_EVERY == 0;
+        return !fitting ? PIPE_RUN : pick % 3 == 0 ? PIPE_BOX : PIPE_CLAMP;
+    }
+    if (panelStarts(x, y)) {
+        return pick % PANEL_LIT_EVERY == 0 ? PANEL_TOP_LIT : PANEL_TOP;
+    }
+    bool vented = panelStarts(x, y + 1) && pick % PANEL_VENT_EVERY == 0;
+    return vented ? PANEL_FOOT_VENT : PANEL_MIDDLE;
+}
+
+int backdropTile(const LegendEntry& wall, int x, int y) {
+    if (wall.variants == PANEL_WALL_PIECES) {
+        return TileGrid::panelWallTile(x, y);
+    }
+    return wall.tile + (x * 7 + y * 3) % wall.variants;
+}
+
 namespace {
 
 bool isAirDecoration(int tile) {
@@ -248,7 +306,7 @@ int TileGrid::tileAt(int x, int y) const {
         }
         return e.tile + (x * 7 + y * 3) % e.variants;
     case CellKind::Backdrop:
-        return e.tile + (x * 7 + y * 3) % e.variants;
+        return backdropTile(e, x, y);
     case CellKind::RowRun:
         return runTile(x, y, 1, 0);
     case CellKind::ColumnRun:

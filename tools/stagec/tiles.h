@@ -8,6 +8,8 @@
 namespace stagec {
 
 bool isSolidTile(int tile);
+// The picture a backdrop wall entry shows at map cell (x, y).
+int backdropTile(const LegendEntry& wall, int x, int y);
 
 // The whole map as legend entries; the drawn layout covers the columns
 // left..left+width-1 and rows top..top+height-1.
@@ -26,6 +28,9 @@ struct TileGrid {
     bool wall(int x, int y) const;
     static unsigned cellHash(int x, int y);
     static int fillVariant(int first, int x, int y);
+    static bool pipeColumn(int x);
+    static bool panelStarts(int x, int y);
+    static int panelWallTile(int x, int y);
     bool onWall(int x, int y) const;
     int edgeTile(int x, int y) const;
     int runTile(int x, int y, int dx, int dy) const;

@@ -211,6 +211,78 @@ TEST(StageCompiler, EnclosedFillsVaryOverTheirOwnMaterial) {
     }
 }
 
+// A wide backdrop wall of one world, as the compiled tile rows.
+std::vector<std::vector<int>> wallOf(const std::string& tileset, int columns, int rows, char cell = '_',
+                                     const std::string& legend = "") {
+    std::string layout = legend + "LAYOUT\n";
+    for (int row = 0; row < rows; row++) {
+        layout += std::string(columns, cell) + "\n";
+    }
+    layout += std::string(columns, '#') + "\n";
+    Result r = compile(layout + "END\nEMHX START 0 0\nEMHX TILESET " + tileset + "\n");
+    EXPECT_TRUE(r.ok()) << stagec::formatMessages(tileset.c_str(), r);
+    std::vector<std::vector<int>> wall(rows, std::vector<int>(columns));
+    for (int y = 0; y < rows; y++) {
+        for (int x = 0; x < columns; x++) {
+            wall[y][x] = tileAt(r, x, y);
+        }
+    }
+    return wall;
+}
+
+TEST(StageCompiler, BuiltWorldsLayTheirWallInPanelsAndPipes) {
+    // The base and station walls must read as a building, not a grid: pipe
+    // runs unbroken from floor to ceiling, panels of mixed heights whose
+    // seams never line up across the whole wall, and only the pieces every
+    // such folder draws (127 and 129 would be air to the game).
+    const int columns = 48, rows = 24;
+    const std::set<int> pipes = {124, 125, 126}, tops = {120, 122};
+    for (const char* world : {"gfx/biomech", "gfx/spaceStation"}) {
+        SCOPED_TRACE(world);
+        std::vector<std::vector<int>> wall = wallOf(world, columns, rows);
+        std::set<int> seen;
+        std::vector<bool> pipeColumn(columns);
+        std::vector<int> startsInRow(rows);
+        int panelColumns = 0;
+        for (int x = 0; x < columns; x++) {
+            pipeColumn[x] = pipes.count(wall[0][x]) == 1;
+            panelColumns += pipeColumn[x] ? 0 : 1;
+            int sinceTop = 0;
+            for (int y = 0; y < rows; y++) {
+                int t = wall[y][x];
+                seen.insert(t);
+                ASSERT_EQ(pipeColumn[x], pipes.count(t) == 1) << "column " << x << " row " << y << " is " << t;
+                if (pipeColumn[x]) {
+                    continue;
+                }
+                bool top = tops.count(t) == 1;
+                startsInRow[y] += top ? 1 : 0;
+                sinceTop = top ? 0 : sinceTop + 1;
+                EXPECT_LT(sinceTop, 4) << "a panel taller than four tiles ends at " << x << "," << y;
+                if (t == 123 && y + 1 < rows) {
+                    EXPECT_EQ(1u, tops.count(wall[y + 1][x])) << "a vented foot at " << x << "," << y
+                                                              << " must close its panel";
+                }
+            }
+            if (x > 0) {
+                EXPECT_FALSE(pipeColumn[x] && pipeColumn[x - 1]) << "pipe columns side by side at " << x;
+            }
+        }
+        EXPECT_EQ((std::set<int>{120, 121, 122, 123, 124, 125, 126}), seen) << "every piece turns up in a wall this size";
+        for (int y = 0; y < rows; y++) {
+            EXPECT_LT(startsInRow[y], panelColumns) << "a seam runs across the whole wall on row " << y;
+        }
+        EXPECT_EQ(wall, wallOf(world, columns, rows, 'B', "LEGEND B backdrop 120\n"))
+            << "a legend's own backdrop 120 is the same wall";
+    }
+    // The other worlds keep their own two wall pictures and copies of them.
+    for (const std::vector<int>& row : wallOf("gfx/caves", columns, rows)) {
+        for (int t : row) {
+            EXPECT_TRUE(t >= 120 && t <= 123) << t;
+        }
+    }
+}
+
 TEST(StageCompiler, MarkersBecomePositions) {
     Result r = compile(room(
         "EMHX START @S:4,-8\n"
