@@ -7,6 +7,8 @@
 # first mission frame); the stage load alone, the zlib inflation of what
 # it takes from the archive, and the load against its goal of 3x that
 # inflation plus 10 ms of the handheld (1.00 = on the goal); peak RSS.
+# The Space Station's three-second arrival, shown before its first mission
+# frame, is left out of start-up.
 # Instructions are counted by callgrind, which the game asks for one dump
 # per mission frame: unlike wall time on a shared machine they do not
 # move from run to run. Peak RSS comes from a separate run without valgrind.
@@ -67,6 +69,9 @@ for line in open(path):
     what, total, inflated = line.rstrip("\n").split("\t")
     if what == "mission frame":
         frames.append(int(total))
+    elif what == "arrival":
+        # the Space Station's 180 shown arrival frames are play, not start-up
+        continue
     elif not frames:
         startup += int(total)
         if what == "stage load":

@@ -272,6 +272,7 @@ static void arriveAtSpaceStation()
 {
     putPlayerAtRespawnPoint();
     audio.playSound(SND_TELEPORT_IN, -1);
+    timedemo.arrivalStarts();
     for (int frame = 0; frame < ARRIVAL_FRAMES; frame++) {
         doGameFrame();
         drawMapForeground();
@@ -280,6 +281,7 @@ static void arriveAtSpaceStation()
                              TELEPORT_BURST_STARS, -1);
         }
     }
+    timedemo.arrivalEnds();
     putPlayerAtRespawnPoint();
     player.oxygen = player.fuel = FULL_TANK;
     player.immune = ARRIVAL_IMMUNE;

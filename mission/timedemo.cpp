@@ -58,6 +58,20 @@ void Timedemo::missionStarts()
     }
 }
 
+void Timedemo::arrivalStarts()
+{
+    if (on) {
+        dumpCounts("start-up after the stage load");
+    }
+}
+
+void Timedemo::arrivalEnds()
+{
+    if (on) {
+        dumpCounts("arrival");
+    }
+}
+
 void Timedemo::frameStarts()
 {
     if (on) {

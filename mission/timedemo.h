@@ -17,6 +17,10 @@ struct Timedemo {
     void stageLoadStarts();
     void stageLoadEnds();
     void missionStarts();
+    // The Space Station's arrival: three seconds of shown frames before the
+    // first mission frame, counted apart from start-up.
+    void arrivalStarts();
+    void arrivalEnds();
     void frameStarts();
     void frameEnds();
     // Frames, and p50, p99 and max of their times in milliseconds.
