@@ -21,7 +21,6 @@
 // ===========================================================================
 #include "bosses/finalbattle.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "bosses/boss.h"
@@ -267,12 +266,15 @@ void finalReappear()
     setTimers(NEXT_STEP_FRAMES, THINK_FRAMES);
     int col = static_cast<int>(player.x) / TILE_PX + rrand(-REAPPEAR_RANGE_TILES, REAPPEAR_RANGE_TILES);
     int row = static_cast<int>(player.y) / TILE_PX + rrand(-REAPPEAR_RANGE_TILES, REAPPEAR_RANGE_TILES);
-    limitInt(col, UPPER_MIN_COL, UPPER_MAX_COL);
-    limitInt(row, UPPER_MIN_ROW, UPPER_MAX_ROW);
+    // one hall or the other: clamped into the upper hall first, every row
+    // would end up as the lower hall's top row, where he never fits
     if (boss == tarvex() && boss->health < game.skill * TARVEX_HEALTH_PER_SKILL) {
         limitInt(col, LOWER_MIN_COL, LOWER_MAX_COL);
         limitInt(row, LOWER_MIN_ROW, LOWER_MAX_ROW);
         boss->currentWeapon = randomTarvexWeapon();
+    } else {
+        limitInt(col, UPPER_MIN_COL, UPPER_MAX_COL);
+        limitInt(row, UPPER_MIN_ROW, UPPER_MAX_ROW);
     }
     if (!tileIsEmpty(col, row) || !tarvexStandOnTile(boss, col, row)) {
         return;
@@ -561,10 +563,10 @@ void finalOrbSeek()
     orb->dx = (game.skill + 1) * sx;
     orb->dy = (game.skill + 1) * sy;
     setTimers(5, THINK_FRAMES);
-    int distX = static_cast<int>(aimX - orb->x);
-    int distY = static_cast<int>(aimY - orb->y);
-    int dist = static_cast<int>(std::sqrt(static_cast<double>(distX * distX + distY * distY)));
-    if (dist > 10) {
+    // it goes off on touching him: it looks only every seven frames and
+    // covers up to 28 pixels between looks, so a test of its distance from
+    // one point could let it swing across him for ever
+    if (!boxesOverlap(orb->x, orb->y, orb->width, orb->height, t->x, t->y, t->width, t->height)) {
         return;
     }
     orb->active = false;

@@ -256,39 +256,66 @@ TEST_F(FinalBattle, HookRevivesBlackDroidsOnlyWhileTheShieldHolds)
     }
 }
 
-// An orb goes off on reaching the middle of him, not the corner of his
-// frame, and on its way it heads for his middle.
-TEST_F(FinalBattle, OrbsFlyIntoHisMiddle)
+// An orb goes off on touching him and heads for his middle; one that
+// swings across him between its looks still goes off.
+TEST_F(FinalBattle, OrbsFlyIntoHim)
 {
     reachOrbPhase();
     tarvex()->setPosition(1200, 1600);
     Boss* orb = map.bosses[1];
+    const float w = static_cast<float>(orb->width);
     struct Case {
         float x, y;  // where the orb is
         bool blows;
         const char* what;
     } cases[] = {
-        {1200, 1600, false, "on the top-left corner of his frame"},
-        {1200 + 60, 1600, false, "off to the right, level with his head"},
+        {1200 - w - 1, 1600, false, "a pixel short of his left side"},
+        {1200 + 40 + 20, 1600, false, "off to the right, level with his head"},
+        {1200 - w + 2, 1600 + 30, true, "just touching his left side"},
+        {1200 + 20 - w / 2 + 14, 1600 + 26 - w / 2, true, "14 pixels right of his middle"},
+        {1200 + 20 - w / 2, 1600 - w + 1, true, "on his horns"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        tarvex()->setPosition(1200, 1600);
+        tarvex()->width = 40;
+        tarvex()->height = 52;
         orb->active = true;
         orb->health = 999999;
         orb->setPosition(c.x, c.y);
         act(orb, finalOrbSeek);
         EXPECT_EQ(c.blows, !orb->active);
+        if (!c.blows) {
+            // heading for his middle
+            float midX = 1200 + 20 - orb->width / 2.0f, midY = 1600 + 26 - orb->height / 2.0f;
+            EXPECT_EQ(midX > c.x, orb->dx > 0);
+            EXPECT_EQ(midY > c.y, orb->dy > 0);
+        }
     }
-    // heading there from the right, level with his head, it sinks towards his middle
-    EXPECT_LT(orb->dx, 0);
-    EXPECT_GT(orb->dy, 0);
-    for (float d : {0.0f, 6.0f, -6.0f}) {
-        orb->active = true;
-        orb->health = 999999;
-        orbOffMiddle(orb, d, -d);
-        act(orb, finalOrbSeek);
-        EXPECT_FALSE(orb->active) << "offset " << d;
+}
+
+// Once he has fled below, he turns up near the hero in the lower hall,
+// standing on its floor.
+TEST_F(FinalBattle, BelowHeTurnsUpInTheLowerHall)
+{
+    reachOrbPhase();
+    placeHero(1000, 62);
+    int turnedUp = 0;
+    for (int seed = 1; seed < 200; seed++) {
+        tarvex()->setPosition(-9999, -9999);
+        seedRandom(seed);
+        act(tarvex(), finalReappear);
+        if (tarvex()->x < 0) {
+            continue;
+        }
+        turnedUp++;
+        EXPECT_GE(tarvex()->x + tarvex()->width / 2, 23 * 32) << seed;
+        // within ten rows of the hero (row 60), not pinned to the hall's top row
+        EXPECT_GE(tarvex()->y + tarvex()->height, 51 * 32) << seed;
+        EXPECT_LE(tarvex()->y + tarvex()->height, 62 * 32) << seed;
+        EXPECT_EQ(finalThink, tarvex()->action);
     }
+    EXPECT_GT(turnedUp, 100) << "an open hall has room for him nearly everywhere";
 }
 
 // The real station: his start is open and, whenever he turns up in a long
