@@ -180,6 +180,9 @@ bool tarvexStandOnTile(Boss* boss, int column, int row)
     }
     int lastColumn = (x + boxWidth(boss) - 1) / TILE_PX;
     int lastRow = (y + boxHeight(boss) - 1) / TILE_PX;
+    if (lastColumn >= MAP_WIDTH || lastRow >= MAP_HEIGHT) {
+        return false;
+    }
     for (int c = x / TILE_PX; c <= lastColumn; c++) {
         for (int r = y / TILE_PX; r <= lastRow; r++) {
             if (map.isSolid(c, r)) {
