@@ -29,7 +29,10 @@ const float BOSS_BAR_PX = 200.0f;
 const int REMOVED_HEALTH = -100;
 // a hero this far gone no longer hurts anything
 const int PLAYER_SPENT_HEALTH = -59;
-const int FIRE_TRAIL_SPACING_PX = 16;
+// the jet flame (an 8-pixel puff) leaves from the flier's back at his
+// waist, just inside the edge of his frame
+const int FLAME_PX = 8;
+const int FLAME_INSET_PX = 2;
 
 // A deflected shot flies back at a quarter of its speed, lifted and
 // given another second of life.
@@ -181,8 +184,9 @@ static void drawBoss(Boss* boss)
     if (boss->hasFlag(ENT_FIRETRAIL)) {
         // The height jitter is drawn first, in its own statement: replays
         // rely on the order and C++ leaves argument order open.
-        float flameY = boss->y + rrand(-1, 1);
-        float flameX = boss->x + boss->face * FIRE_TRAIL_SPACING_PX + rrand(-1, 1);
+        float flameY = boss->y + boss->height / 2 + rrand(-1, 1);
+        int back = (boss->face == 0) ? FLAME_INSET_PX : boss->width - FLAME_INSET_PX - FLAME_PX;
+        float flameX = boss->x + back + rrand(-1, 1);
         addFlame(flameX, flameY);
     }
     SDL_Surface* image = boss->currentImage();

@@ -21,7 +21,6 @@
 // ===========================================================================
 #include "bosses/finalbattle.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "bosses/boss.h"
@@ -100,7 +99,6 @@ const int SILENT = -1;
 const int SND_TELEPORT_IN = 16;
 const int SND_TELEPORT_OUT = 17;
 const int CH_TARVEX = 6;
-const float STAR_OFFSET_PX = 10;
 const float REGROUP_STAR_OFFSET_PX = 4;
 const int COPY_BLAST = 5;
 const int ORB_BLAST = 75;
@@ -162,11 +160,6 @@ static void park(Boss* boss)
     boss->dx = boss->dy = 0;
 }
 
-static void teleportBurst(Boss* boss, int sound)
-{
-    addTeleportStars(boss->x + STAR_OFFSET_PX, boss->y + STAR_OFFSET_PX, TELEPORT_STARS, sound);
-}
-
 static void centreBurst(Boss* boss, int sound)
 {
     addTeleportStars(boss->x + boss->width / 2, boss->y + boss->height / 2, TELEPORT_STARS, sound);
@@ -203,7 +196,7 @@ static bool shieldPhase()
 
 static void vanish(Boss* boss)
 {
-    teleportBurst(boss, SND_TELEPORT_IN);
+    centreBurst(boss, SND_TELEPORT_IN);
     boss->setPosition(VANISHED_PX, VANISHED_PX);
     setTimers(VANISH_FRAMES, THINK_FRAMES);
     boss->action = finalReappear;
@@ -273,18 +266,20 @@ void finalReappear()
     setTimers(NEXT_STEP_FRAMES, THINK_FRAMES);
     int col = static_cast<int>(player.x) / TILE_PX + rrand(-REAPPEAR_RANGE_TILES, REAPPEAR_RANGE_TILES);
     int row = static_cast<int>(player.y) / TILE_PX + rrand(-REAPPEAR_RANGE_TILES, REAPPEAR_RANGE_TILES);
-    limitInt(col, UPPER_MIN_COL, UPPER_MAX_COL);
-    limitInt(row, UPPER_MIN_ROW, UPPER_MAX_ROW);
+    // one hall or the other: clamped into the upper hall first, every row
+    // would end up as the lower hall's top row, where he never fits
     if (boss == tarvex() && boss->health < game.skill * TARVEX_HEALTH_PER_SKILL) {
         limitInt(col, LOWER_MIN_COL, LOWER_MAX_COL);
         limitInt(row, LOWER_MIN_ROW, LOWER_MAX_ROW);
         boss->currentWeapon = randomTarvexWeapon();
+    } else {
+        limitInt(col, UPPER_MIN_COL, UPPER_MAX_COL);
+        limitInt(row, UPPER_MIN_ROW, UPPER_MAX_ROW);
     }
-    if (!tileIsEmpty(col, row)) {
+    if (!tileIsEmpty(col, row) || !tarvexStandOnTile(boss, col, row)) {
         return;
     }
-    boss->setPosition(static_cast<float>(col * TILE_PX), static_cast<float>(row * TILE_PX));
-    teleportBurst(boss, SND_TELEPORT_IN);
+    centreBurst(boss, SND_TELEPORT_IN);
     boss->action = finalThink;
 }
 
@@ -333,7 +328,7 @@ static void sendOutCopy(Boss* copy, const Boss* t)
     copy->react = finalMiniReact;
     copy->die = finalMiniDie;
     copy->flags |= ENT_AIMS | ENT_FLIES | ENT_FIRETRAIL;
-    addTeleportStars(copy->x + copy->dx + STAR_OFFSET_PX, copy->y + copy->dy + STAR_OFFSET_PX, SPLIT_STARS,
+    addTeleportStars(copy->x + copy->dx + copy->width / 2, copy->y + copy->dy + copy->height / 2, SPLIT_STARS,
                      SILENT);
 }
 
@@ -419,11 +414,10 @@ void finalDropCrystal()
     int row = static_cast<int>(player.y) / TILE_PX + rrand(-CRYSTAL_RANGE_TILES, CRYSTAL_RANGE_TILES);
     limitInt(col, UPPER_MIN_COL, UPPER_MAX_COL);
     limitInt(row, UPPER_MIN_ROW, UPPER_MAX_ROW);
-    if (!tileIsEmpty(col, row)) {
+    if (!tileIsEmpty(col, row) || !tarvexStandOnTile(t, col, row)) {
         return;
     }
-    t->setPosition(static_cast<float>(col * TILE_PX), static_cast<float>(row * TILE_PX));
-    teleportBurst(t, SND_TELEPORT_IN);
+    centreBurst(t, SND_TELEPORT_IN);
     addItem(ITEM_REALITY_CRYSTAL, "Reality Crystal", static_cast<int>(t->x), static_cast<int>(t->y),
             "RealityCrystal", CRYSTAL_LIFE_FRAMES, 1, 0, true);
     t->action = finalPainJump;
@@ -560,16 +554,19 @@ void finalOrbSeek()
     Boss* orb = selfBoss();
     Boss* t = tarvex();
     faceThePlayer(orb);
+    // it flies at the middle of him, not at the corner of his frame
+    float aimX = t->x + (t->width - orb->width) / 2;
+    float aimY = t->y + (t->height - orb->height) / 2;
     float sx = 0;
     float sy = 0;
-    getSlope(t->x, t->y, orb->x, orb->y, sx, sy);
+    getSlope(aimX, aimY, orb->x, orb->y, sx, sy);
     orb->dx = (game.skill + 1) * sx;
     orb->dy = (game.skill + 1) * sy;
     setTimers(5, THINK_FRAMES);
-    int distX = static_cast<int>(t->x - orb->x);
-    int distY = static_cast<int>(t->y - orb->y);
-    int dist = static_cast<int>(std::sqrt(static_cast<double>(distX * distX + distY * distY)));
-    if (dist > 10) {
+    // it goes off on touching him: it looks only every seven frames and
+    // covers up to 28 pixels between looks, so a test of its distance from
+    // one point could let it swing across him for ever
+    if (!boxesOverlap(orb->x, orb->y, orb->width, orb->height, t->x, t->y, t->width, t->height)) {
         return;
     }
     orb->active = false;

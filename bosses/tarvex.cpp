@@ -67,7 +67,6 @@ const int WALK_FRAMES = 45;
 const int LAND_ODDS = 5;  // a flying Tarvex lands one time in five
 
 // teleporting within the arena
-const int STAR_OFFSET_PX = 10;
 const int TELEPORT_STARS = 50;
 const int FAREWELL_STARS = 75;
 const int SND_TELEPORT = 16;
@@ -162,9 +161,42 @@ static void changeTarvexWeapon()
     }
 }
 
+// The stars burst from the middle of him, whatever his size.
+static void starBurst(const Boss* boss, int count, int sound)
+{
+    addTeleportStars(boss->x + boss->width / 2, boss->y + boss->height / 2, count, sound);
+}
+
+// He is taller and broader than a tile: turning up on an open tile he
+// stands on its floor line, centred on it, so he is neither sunk into the
+// ground below nor pushed into a wall beside it. Where his box would
+// overlap solid ground he does not move and the caller tries again.
+bool tarvexStandOnTile(Boss* boss, int column, int row)
+{
+    int x = column * TILE_PX + (TILE_PX - boxWidth(boss)) / 2;
+    int y = (row + 1) * TILE_PX - boxHeight(boss);
+    if (x < 0 || y < 0) {
+        return false;
+    }
+    int lastColumn = (x + boxWidth(boss) - 1) / TILE_PX;
+    int lastRow = (y + boxHeight(boss) - 1) / TILE_PX;
+    if (lastColumn >= MAP_WIDTH || lastRow >= MAP_HEIGHT) {
+        return false;
+    }
+    for (int c = x / TILE_PX; c <= lastColumn; c++) {
+        for (int r = y / TILE_PX; r <= lastRow; r++) {
+            if (map.isSolid(c, r)) {
+                return false;
+            }
+        }
+    }
+    boss->setPosition(static_cast<float>(x), static_cast<float>(y));
+    return true;
+}
+
 static void vanish(Boss* tarvex)
 {
-    addTeleportStars(tarvex->x + STAR_OFFSET_PX, tarvex->y + STAR_OFFSET_PX, TELEPORT_STARS, SND_TELEPORT);
+    starBurst(tarvex, TELEPORT_STARS, SND_TELEPORT);
     tarvex->setPosition(VANISHED_PX, VANISHED_PX);
     setTimers(VANISHED_FRAMES, THINK_FRAMES);
     tarvex->action = tarvexReappear;
@@ -263,7 +295,9 @@ void tarvexDashThen(void (*next)())
     faceThePlayer(boss);
     float sx = 0;
     float sy = 0;
-    getSlope(player.x, player.y, boss->x, boss->y, sx, sy);
+    // middle to middle, so a boss of any size dashes at the hero's body
+    getSlope(player.x + player.width / 2, player.y + player.height / 2, boss->x + boss->width / 2,
+             boss->y + boss->height / 2, sx, sy);
     boss->dx = DASH_SPEED_PX * sx;
     boss->dy = DASH_SPEED_PX * sy;
     setTimers(DASH_FRAMES, DASH_FRAMES);
@@ -309,8 +343,8 @@ void tarvexFade()
     tarvex->action = tarvexThink;
 }
 
-// Turns up on an open tile near the hero, inside the arena; on a wall he
-// tries again two frames later.
+// Turns up on an open tile near the hero, inside the arena; where there is
+// no room for him he tries again two frames later.
 void tarvexReappear()
 {
     Boss* tarvex = selfBoss();
@@ -319,11 +353,10 @@ void tarvexReappear()
     int row = static_cast<int>(player.y) / TILE_PX + rrand(-REAPPEAR_RANGE_TILES, REAPPEAR_RANGE_TILES);
     limitInt(column, ARENA_LEFT_COLUMN, ARENA_RIGHT_COLUMN);
     limitInt(row, ARENA_TOP_ROW, ARENA_BOTTOM_ROW);
-    if (map.getTile(column, row) != 0) {
+    if (map.getTile(column, row) != 0 || !tarvexStandOnTile(tarvex, column, row)) {
         return;
     }
-    tarvex->setPosition(static_cast<float>(column * TILE_PX), static_cast<float>(row * TILE_PX));
-    addTeleportStars(tarvex->x + STAR_OFFSET_PX, tarvex->y + STAR_OFFSET_PX, TELEPORT_STARS, SND_TELEPORT);
+    starBurst(tarvex, TELEPORT_STARS, SND_TELEPORT);
     tarvex->action = tarvexThink;
 }
 
@@ -488,7 +521,7 @@ void tarvexDie()
     fellCopies();
     if (tarvex->health < BEATEN_HEALTH) {
         updateObjective("Tarvex", 0);
-        addTeleportStars(tarvex->x, tarvex->y, FAREWELL_STARS, SND_FAREWELL);
+        starBurst(tarvex, FAREWELL_STARS, SND_FAREWELL);
     }
 }
 

@@ -26,5 +26,8 @@ void tarvexToggleFlight(Boss* boss);
 // battle's Tarvex, his copies and the black droids move the same way.
 void tarvexDashThen(void (*next)());
 void tarvexMoveThen(void (*next)());
+// Puts a boss on the floor line of an open tile, centred on it; false,
+// and nothing moved, where his box would overlap solid ground there.
+bool tarvexStandOnTile(Boss* boss, int column, int row);
 // Two random pick-ups burst out at a point; the final battle drops them too.
 void dropTwoRandomItems(float x, float y);

@@ -13,6 +13,7 @@
 #include "mission/items.h"
 #include "mission/objectives.h"
 #include "test_entity_fixture.h"
+#include "test_tarvex_frame.h"
 #include "world/objects.h"
 
 using namespace enttest;
@@ -26,11 +27,14 @@ protected:
     void SetUp() override
     {
         BossTest::SetUp();
-        const char* sprites[] = {"TarvexRight", "TarvexLeft", "TarvexDie", "TarvexPain", "TarvexShieldRight",
-                                 "TarvexShieldLeft", "TarvexMiniRight", "TarvexMiniLeft", "DroidOrb",
-                                 "BlackDroidRight", "BlackDroidLeft", "BlackDroidDie", "RealityCrystal",
-                                 "RedKeyCard"};
-        for (const char* name : sprites) {
+        TarvexFrame size = realTarvexFrame();
+        for (const char* name : {"TarvexRight", "TarvexLeft", "TarvexDie", "TarvexPain", "TarvexShieldRight",
+                                 "TarvexShieldLeft"}) {
+            box(name, size.w, size.h);
+        }
+        const char* others[] = {"TarvexMiniRight", "TarvexMiniLeft", "DroidOrb",      "BlackDroidRight",
+                                "BlackDroidLeft",  "BlackDroidDie",  "RealityCrystal", "RedKeyCard"};
+        for (const char* name : others) {
             box(name, 20, 20);
         }
         std::string items;
@@ -46,6 +50,26 @@ protected:
     }
 
     static Boss* tarvex() { return map.bosses[0]; }
+
+    // Puts an orb with its middle this far from the middle of him.
+    static void orbOffMiddle(Boss* orb, float dx, float dy)
+    {
+        orb->setPosition(tarvex()->x + tarvex()->width / 2 - orb->width / 2 + dx,
+                         tarvex()->y + tarvex()->height / 2 - orb->height / 2 + dy);
+    }
+
+    static bool clearOfTiles(const Boss* b)
+    {
+        int x = static_cast<int>(b->x), y = static_cast<int>(b->y);
+        for (int c = x / 32; c <= (x + b->width - 1) / 32; c++) {
+            for (int r = y / 32; r <= (y + b->height - 1) / 32; r++) {
+                if (map.isSolid(c, r)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
 
     // Splits Tarvex by hits until the copies are out.
     static void split()
@@ -186,7 +210,7 @@ TEST_F(FinalBattle, OrbsBreakTheShieldOnTheFifthHitOnEverySkill)
             Boss* orb = map.bosses[slot];
             ASSERT_STREQ("OrbBomb", orb->name);
             EXPECT_FALSE(orb->active);
-            orb->setPosition(tarvex()->x + 3, tarvex()->y + 3);
+            orbOffMiddle(orb, 3, 3);
             act(orb, finalOrbSeek);
             wakeBossSlot(slot);
             EXPECT_FALSE(orb->active) << "a spent orb is not woken again by its spawn point";
@@ -230,6 +254,88 @@ TEST_F(FinalBattle, HookRevivesBlackDroidsOnlyWhileTheShieldHolds)
             EXPECT_FALSE(map.bosses[7]->active) << "one droid at a time";
         }
     }
+}
+
+// An orb goes off on touching him and heads for his middle; one that
+// swings across him between its looks still goes off.
+TEST_F(FinalBattle, OrbsFlyIntoHim)
+{
+    reachOrbPhase();
+    tarvex()->setPosition(1200, 1600);
+    Boss* orb = map.bosses[1];
+    const float w = static_cast<float>(orb->width);
+    struct Case {
+        float x, y;  // where the orb is
+        bool blows;
+        const char* what;
+    } cases[] = {
+        {1200 - w - 1, 1600, false, "a pixel short of his left side"},
+        {1200 + 40 + 20, 1600, false, "off to the right, level with his head"},
+        {1200 - w + 2, 1600 + 30, true, "just touching his left side"},
+        {1200 + 20 - w / 2 + 14, 1600 + 26 - w / 2, true, "14 pixels right of his middle"},
+        {1200 + 20 - w / 2, 1600 - w + 1, true, "on his horns"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tarvex()->setPosition(1200, 1600);
+        tarvex()->width = 40;
+        tarvex()->height = 52;
+        orb->active = true;
+        orb->health = 999999;
+        orb->setPosition(c.x, c.y);
+        act(orb, finalOrbSeek);
+        EXPECT_EQ(c.blows, !orb->active);
+        if (!c.blows) {
+            // heading for his middle
+            float midX = 1200 + 20 - orb->width / 2.0f, midY = 1600 + 26 - orb->height / 2.0f;
+            EXPECT_EQ(midX > c.x, orb->dx > 0);
+            EXPECT_EQ(midY > c.y, orb->dy > 0);
+        }
+    }
+}
+
+// Once he has fled below, he turns up near the hero in the lower hall,
+// standing on its floor.
+TEST_F(FinalBattle, BelowHeTurnsUpInTheLowerHall)
+{
+    reachOrbPhase();
+    placeHero(1000, 62);
+    int turnedUp = 0;
+    for (int seed = 1; seed < 200; seed++) {
+        tarvex()->setPosition(-9999, -9999);
+        seedRandom(seed);
+        act(tarvex(), finalReappear);
+        if (tarvex()->x < 0) {
+            continue;
+        }
+        turnedUp++;
+        EXPECT_GE(tarvex()->x + tarvex()->width / 2, 23 * 32) << seed;
+        // within ten rows of the hero (row 60), not pinned to the hall's top row
+        EXPECT_GE(tarvex()->y + tarvex()->height, 51 * 32) << seed;
+        EXPECT_LE(tarvex()->y + tarvex()->height, 62 * 32) << seed;
+        EXPECT_EQ(finalThink, tarvex()->action);
+    }
+    EXPECT_GT(turnedUp, 100) << "an open hall has room for him nearly everywhere";
+}
+
+// The real station: his start is open and, whenever he turns up in a long
+// first phase, his whole box is clear of the hall's walls and floors.
+TEST_F(FinalBattle, RealStationGivesHimRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(loadRealStageTiles("finalBattle"));
+    EXPECT_TRUE(clearOfTiles(tarvex())) << "his start";
+    placeHero(1280, UPPER_FLOOR_ROW);
+    int turnedUp = 0;
+    for (int frame = 0; frame < 4000; frame++) {
+        bool wasGone = tarvex()->y < 0;
+        doBosses();
+        player.health = 10;
+        if (wasGone && tarvex()->y >= 0) {
+            turnedUp++;
+            ASSERT_TRUE(clearOfTiles(tarvex())) << "frame " << frame << " at " << tarvex()->x << "," << tarvex()->y;
+        }
+    }
+    EXPECT_GT(turnedUp, 0);
 }
 
 // His death wins the game, gives the hero 10 health once, and his throes

@@ -14,22 +14,26 @@
 #include "mission/items.h"
 #include "mission/objectives.h"
 #include "test_entity_fixture.h"
+#include "test_tarvex_frame.h"
 #include "world/objects.h"
 
 using namespace enttest;
 
 namespace {
 
-const int TARVEX_W = 20, TARVEX_H = 40;
 const int ARENA_FLOOR_ROW = 284;
+const int TILE = 32;
 
 class Tarvex : public BossTest {
 protected:
     void SetUp() override
     {
         BossTest::SetUp();
+        size = realTarvexFrame();
+        ASSERT_GT(size.w, TILE) << "he is broader than a tile";
+        ASSERT_GT(size.h, TILE) << "and taller";
         for (const char* name : {"TarvexRight", "TarvexLeft", "TarvexInvsRight", "TarvexInvsLeft", "TarvexDie"}) {
-            box(name, TARVEX_W, TARVEX_H);
+            box(name, size.w, size.h);
         }
         floor(ARENA_FLOOR_ROW, 0, 30);
         placeHero(640, ARENA_FLOOR_ROW);
@@ -37,6 +41,22 @@ protected:
     }
 
     static Boss* tarvex() { return map.bosses[0]; }
+
+    // True when no solid tile lies under any part of his box.
+    static bool clearOfTiles(const Boss* b)
+    {
+        int x = static_cast<int>(b->x), y = static_cast<int>(b->y);
+        for (int c = x / TILE; c <= (x + b->width - 1) / TILE; c++) {
+            for (int r = y / TILE; r <= (y + b->height - 1) / TILE; r++) {
+                if (map.isSolid(c, r)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    TarvexFrame size;
 
     // Runs a state once with each seed and collects the states it leads to.
     static std::set<void (*)()> outcomes(Boss* boss, void (*state)())
@@ -215,7 +235,8 @@ TEST_F(Tarvex, VanishingHeReappearsInsideTheArena)
     EXPECT_EQ(-9999, tarvex()->x);
     EXPECT_EQ(120, tarvex()->actionTime);
 
-    // the hero far outside: the tile is clamped into columns 1-28, rows 259-283
+    // the hero far outside: the tile is clamped into columns 1-28, rows
+    // 259-283, and he stands on that tile's floor line, centred on it
     player.setPosition(5000, 100);
     for (int seed = 1; seed < 50; seed++) {
         tarvex()->action = tarvexReappear;
@@ -223,8 +244,48 @@ TEST_F(Tarvex, VanishingHeReappearsInsideTheArena)
         seedRandom(seed);
         act(tarvex());
         EXPECT_EQ(tarvexThink, tarvex()->action);
-        EXPECT_EQ(28 * 32, tarvex()->x);
-        EXPECT_EQ(259 * 32, tarvex()->y);
+        EXPECT_FLOAT_EQ(28 * TILE + TILE / 2, tarvex()->x + tarvex()->width / 2.0f);
+        EXPECT_FLOAT_EQ(260 * TILE, tarvex()->y + tarvex()->height);
+    }
+}
+
+// Bigger than a tile, he is put where his whole box is clear: feet on the
+// tile's floor line, centred on the tile, never sunk into the floor below,
+// a wall beside or a low ceiling above; where he does not fit he stays put.
+TEST_F(Tarvex, TurningUpHeFitsHisWholeBoxOnTheTile)
+{
+    const int col = 10, row = ARENA_FLOOR_ROW - 1;
+    struct Case {
+        int solidCol, solidRow;  // one extra solid tile, or -1
+        bool fits;
+        const char* what;
+    } cases[] = {
+        {-1, -1, true, "open floor"},
+        {col + 1, row, false, "a wall just right of the tile"},
+        {col - 1, row, false, "a wall just left of the tile"},
+        {col, row - 1, false, "a ceiling over his head"},
+        {col + 2, row, true, "a wall a tile away"},
+        {col, row - 3, true, "a ceiling well above him"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int x = 0; x <= 30; x++) {
+            for (int y = ARENA_FLOOR_ROW - 6; y < ARENA_FLOOR_ROW; y++) {
+                map.setTile(x, y, 0);
+            }
+        }
+        if (c.solidCol >= 0) {
+            map.setTile(c.solidCol, c.solidRow, SOLID);
+        }
+        tarvex()->setPosition(-9999, -9999);
+        EXPECT_EQ(c.fits, tarvexStandOnTile(tarvex(), col, row));
+        if (!c.fits) {
+            EXPECT_EQ(-9999, tarvex()->x) << "not moved";
+            continue;
+        }
+        EXPECT_TRUE(clearOfTiles(tarvex()));
+        EXPECT_FLOAT_EQ(ARENA_FLOOR_ROW * TILE, tarvex()->y + tarvex()->height) << "feet on the floor";
+        EXPECT_FLOAT_EQ(col * TILE + TILE / 2, tarvex()->x + tarvex()->width / 2.0f);
     }
 }
 
@@ -259,18 +320,27 @@ TEST_F(Tarvex, HisDeathTakesEveryCopyAndCompletesTheFight)
     EXPECT_NE(nullptr, map.bosses[1]) << "the copies stay parked";
 }
 
-// The stage is built around him: he starts on the chamber floor, every
-// tile he may turn up on is inside the stage's rooms, and in a long fight
-// he splits and never leaves them.
+// The stage is built around him: he starts on the chamber floor, turns
+// up only where his whole box is clear of rock, and in a long fight he
+// splits and never leaves the chamber.
 TEST_F(Tarvex, RealHqHoldsTheFight)
 {
     ASSERT_NO_FATAL_FAILURE(loadRealStageTiles("hq"));
-    EXPECT_EQ(0, map.getTile(448 / 32, 9024 / 32));
+    EXPECT_TRUE(clearOfTiles(tarvex())) << "his start is open";
     EXPECT_NE(0, map.getTile(448 / 32, 284)) << "the chamber floor";
 
     placeHero(600, 284);
+    doBosses();
+    for (int frame = 0; frame < 20; frame++) {
+        doBosses();
+        player.health = 10;
+    }
+    EXPECT_FLOAT_EQ(284 * TILE, tarvex()->y + tarvex()->height) << "he lands standing on the chamber floor";
+
     int split = 0;
+    int turnedUp = 0;
     for (int frame = 0; frame < 6000; frame++) {
+        bool wasGone = tarvex()->y < 0;
         doBosses();
         player.health = 10;
         split = std::max(split, activeCopies());
@@ -278,11 +348,18 @@ TEST_F(Tarvex, RealHqHoldsTheFight)
         if (t->y < 0) {
             continue;  // vanished for a while
         }
+        if (wasGone) {
+            turnedUp++;
+            ASSERT_TRUE(clearOfTiles(t)) << "frame " << frame << ": turned up inside the rock at " << t->x << ","
+                                         << t->y;
+        }
         ASSERT_GE(t->x, 32) << "frame " << frame;
-        ASSERT_GE(t->y, 259 * 32) << "frame " << frame;
-        ASSERT_LT(t->y, 284 * 32) << "frame " << frame;
+        ASSERT_GE(t->y + t->height, 260 * TILE) << "frame " << frame;
+        // a standing body sinks half a pixel between two frames of gravity
+        ASSERT_LT(t->y + t->height, 284 * TILE + 1) << "frame " << frame << ": below the chamber floor";
     }
     EXPECT_GT(split, 1) << "he fights beside his copies";
+    EXPECT_GT(turnedUp, 0) << "he vanished and turned up again";
 }
 
 }  // namespace
