@@ -3,7 +3,9 @@
 // evading, the orb bombs, its death, and the stage hook's restocking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -19,7 +21,7 @@ using namespace enttest;
 
 namespace {
 
-const int DROID_W = 28, DROID_H = 34;
+const int DROID_W = 42, DROID_H = 44;
 const int HALL_FLOOR_ROW = 151;
 
 class Droid : public BossTest {
@@ -377,10 +379,67 @@ TEST_F(Droid, HookRestocksTheFourWeaponsAndSendsEyeDroids)
     EXPECT_EQ(before, map.items.size());
 }
 
-// The Assimilator is built around the droid's coordinates: its start,
-// the four restock spots and the four eye droid doors are open cells of
-// the hall, and a long fight with the hero on the hall floor keeps the
-// droid and its orbs inside the hall.
+// The size of a drawn frame, read from the PNG header of the staged picture.
+static bool framePixels(const char* entry, int& w, int& h)
+{
+    std::ifstream png(std::string(QUARROW_STAGE_DIR "/") + entry, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!png.read(reinterpret_cast<char*>(header), sizeof header)) {
+        return false;
+    }
+    w = (header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19];
+    h = (header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23];
+    return true;
+}
+
+// The hit box is the first frame's size, so every shield's frames and the
+// tumbling frame must match the box these tests fly: a frequency change
+// would otherwise grow the droid into a wall.
+TEST_F(Droid, DrawnFramesMatchTheBoxItFlies)
+{
+    const char* const firstFrames[] = {"jet1a", "jet1b", "jet2a", "jet2b", "jet3a", "jet3b", "jet4a",
+                                       "jet4b", "jet1a_m", "jet4b_m", "jetDie0"};
+    for (const char* frame : firstFrames) {
+        std::string entry = std::string("gfx/sprites/zorps/") + frame + ".png";
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(framePixels(entry.c_str(), w, h)) << entry;
+        EXPECT_EQ(DROID_W, w) << entry;
+        EXPECT_EQ(DROID_H, h) << entry;
+    }
+}
+
+// The hall is columns 72-115 and rows 128-150; its west door, rows 145-150,
+// opens on the assembly corridor, and a droid chasing the hero may poke
+// two tiles out through it. No box ever covers a solid cell: the mover
+// tests only a box's corner rows and columns, so this is what holds a box
+// taller or wider than a tile off the ledges. It may sink a fraction of a
+// pixel into a wall it stops at, never a whole one.
+static void expectInTheHall(const Boss* boss, int frame)
+{
+    const int doorTop = 145 * 32;
+    const int westmost = (boss->y > doorTop - 1) ? 70 * 32 : 72 * 32;
+    ASSERT_GT(boss->x, westmost - 1) << boss->name << " frame " << frame;
+    ASSERT_LT(boss->x + boss->width, 116 * 32 + 1) << boss->name << " frame " << frame;
+    ASSERT_GT(boss->y, 128 * 32 - 1) << boss->name << " frame " << frame;
+    ASSERT_LT(boss->y + boss->height, 151 * 32 + 1) << boss->name << " frame " << frame;
+    const int left = static_cast<int>(boss->x);
+    const int top = static_cast<int>(boss->y);
+    for (int dy = 0; dy < boss->height + 7; dy += 8) {
+        for (int dx = 0; dx < boss->width + 7; dx += 8) {
+            int x = left + std::min(dx, boss->width - 1);
+            int y = top + std::min(dy, boss->height - 1);
+            int tile = map.getTile(x / 32, y / 32);
+            ASSERT_FALSE(tile >= 4 && tile <= 119) << boss->name << " in tile " << tile << " at " << x << ","
+                                                   << y << " frame " << frame;
+        }
+    }
+}
+
+// The Assimilator is built around the droid's coordinates: every cell its
+// box covers at the start, the four restock spots and the four eye droid
+// doors are open cells of the hall, and a long fight with the hero on the
+// hall floor keeps the droid's and the orbs' whole boxes inside the hall.
 TEST_F(Droid, RealAssimilatorHoldsTheFight)
 {
     ASSERT_NO_FATAL_FAILURE(loadRealStageTiles("assimilator"));
@@ -388,6 +447,11 @@ TEST_F(Droid, RealAssimilatorHoldsTheFight)
                            {3648, 4704}, {3648, 4224}, {2336, 4128}, {2336, 4736}};
     for (const auto& spot : open) {
         EXPECT_EQ(0, map.getTile(spot[0] / 32, spot[1] / 32)) << spot[0] << "," << spot[1];
+    }
+    for (int y = 4646; y < 4646 + DROID_H; y += 8) {
+        for (int x = 3172; x < 3172 + DROID_W; x += 8) {
+            EXPECT_EQ(0, map.getTile(x / 32, y / 32)) << "the droid starts in a wall at " << x << "," << y;
+        }
     }
 
     map.bossHook = nullptr;
@@ -402,10 +466,7 @@ TEST_F(Droid, RealAssimilatorHoldsTheFight)
             if (!boss->active) {
                 continue;
             }
-            ASSERT_GE(boss->x, 72 * 32) << slot << " frame " << frame;
-            ASSERT_LT(boss->x, 116 * 32) << slot << " frame " << frame;
-            ASSERT_GE(boss->y, 128 * 32) << slot << " frame " << frame;
-            ASSERT_LT(boss->y, 151 * 32) << slot << " frame " << frame;
+            ASSERT_NO_FATAL_FAILURE(expectInTheHall(boss, frame));
         }
     }
     EXPECT_GT(launches, 0) << "it sends orbs";
