@@ -12,6 +12,8 @@
 # Instructions are counted by callgrind, which the game asks for one dump
 # per mission frame: unlike wall time on a shared machine they do not
 # move from run to run. Peak RSS comes from a separate run without valgrind.
+# The mixer's thread is left out: on the handheld it mixes 735 samples a
+# frame whatever the game draws.
 # usage: bench/frame_cost.sh BUILD [SCRIPT...]
 # Takes minutes per stage (callgrind runs the game about 50 times slower).
 set -eu
@@ -40,26 +42,34 @@ for script in "$@"; do
     (
         cd "$work/run"
         rm -f config keyboard.cfg joystick.cfg
-        valgrind --tool=callgrind --dump-instr=no --compress-pos=no \
+        valgrind --tool=callgrind --separate-threads=yes --dump-instr=no \
             --callgrind-out-file="$work/cg/out" "$BUILD/quarrow" -timedemo "$work/replay.dat" > "$work/play.out" 2>&1
         rm -f config keyboard.cfg joystick.cfg
-        /usr/bin/time -f '%M' -o "$work/rss" "$BUILD/quarrow" -playback "$work/replay.dat" > /dev/null 2>&1
+        /usr/bin/time -f '%M' -o "$work/rss" "$BUILD/quarrow" -timedemo "$work/replay.dat" > /dev/null 2>&1
     )
     # every numbered dump is named by the game: start-up, stage load,
     # start-up after the stage load, then one per mission frame; the
-    # unnumbered one is the shutdown
+    # unnumbered one is the shutdown. Only the game's own thread (-01) is
+    # counted: the mixer's thread runs by the clock, and under callgrind the
+    # clock runs fifty times too fast for the game.
     : > "$work/counts"
-    for f in $(ls "$work/cg" | grep '^out\.[0-9]*$' | sort -t. -k2 -n); do
-        what=$(sed -n 's/^desc: Trigger: Client Request: //p' "$work/cg/$f")
-        total=$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$work/cg/$f")
+    grep -H -E '^(desc: Trigger: Client Request: |totals: )' "$work"/cg/out.*-01 |
+        sed -e 's/^.*\/out\.\([0-9]*\)-01:desc: Trigger: Client Request: /\1 what /' \
+            -e 's/^.*\/out\.\([0-9]*\)-01:totals: *\([0-9]*\).*/\1 total \2/' |
+        sort -s -n -k1,1 > "$work/dumps"
+    while read -r part kind value; do
+        if [ "$kind" = what ]; then
+            what=$value
+            continue
+        fi
         inflate=0
         if [ "$what" = "stage load" ]; then
             # what the stage takes from the archive, inflated by zlib
-            inflate=$(callgrind_annotate --inclusive=yes "$work/cg/$f" 2>/dev/null |
+            inflate=$(callgrind_annotate --inclusive=yes "$work/cg/out.$part-01" 2>/dev/null |
                 sed -n 's/^ *\([0-9,]*\) .*:uncompress \[.*/\1/p' | head -1 | tr -d ,)
         fi
-        printf '%s\t%s\t%s\n' "$what" "$total" "${inflate:-0}" >> "$work/counts"
-    done
+        printf '%s\t%s\t%s\n' "$what" "$value" "${inflate:-0}" >> "$work/counts"
+    done < "$work/dumps"
     rss=$(cat "$work/rss")
     python3 - "$name" "$work/counts" "$BUDGET" "$rss" "$TEN_MS" <<'PY'
 import sys

@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/sprite.h"
@@ -57,6 +59,9 @@ public:
     SDL_Color fontForeground = {};
     SDL_Color fontBackground = {};
     List sprites;
+    // the sprites by name, first of a name first, as the list is searched:
+    // explosions ask for their sprites by name dozens of times a frame
+    std::unordered_map<std::string_view, Sprite*> spriteIndex;
     int fontSize = 0;
     // tile numbers currently shown for the animated liquids
     int waterAnim = 201;

@@ -74,6 +74,7 @@ Sprite* Graphics::addSprite(const char* name)
     Sprite* sprite = new Sprite();
     snprintf(sprite->name, sizeof(sprite->name), "%s", name);
     sprites.add(sprite);
+    spriteIndex.emplace(std::string_view(sprite->name), sprite);
     return sprite;
 }
 
@@ -86,11 +87,9 @@ SDL_Surface* Graphics::addSprite(const char* name, SDL_Surface* picture)
 
 Sprite* Graphics::getSprite(const char* name, bool required)
 {
-    for (GameObject* o = sprites.getHead()->next; o != nullptr; o = o->next) {
-        Sprite* sprite = static_cast<Sprite*>(o);
-        if (strcmp(sprite->name, name) == 0) {
-            return sprite;
-        }
+    auto found = spriteIndex.find(std::string_view(name));
+    if (found != spriteIndex.end()) {
+        return found->second;
     }
     if (required) {
         showErrorAndExit("The requested sprite '%s' does not exist", name);
@@ -106,6 +105,7 @@ GameObject* Graphics::getSpriteHead()
 void Graphics::freeSprites()
 {
     sprites.clear();
+    spriteIndex.clear();
     freeTiles();
     if (background != nullptr) {
         SDL_FreeSurface(background);

@@ -684,11 +684,16 @@ bool loadStage(const char* fileName)
     if (!engine.loadData(fileName)) {
         graphics.showErrorAndExit("The requested map '%s' was not found.", fileName);
     }
-    // the loaders called per line reuse the engine's data buffer
-    size_t size = strlen(reinterpret_cast<char*>(engine.dataBuffer));
-    std::vector<char> text(engine.dataBuffer, engine.dataBuffer + size + 1);
+    // the loaders called per line reuse the engine's data buffer, so the
+    // stage text is taken out of it
+    char* text = reinterpret_cast<char*>(engine.dataBuffer);
+    engine.dataBuffer = nullptr;
     setStageSource(fileName, 0);
-    readStage(text.data());
+    readStage(text);
+    free(text);
+    // nothing reads the last inflated entries once the stage stands; kept,
+    // they would hold half a megabyte through the whole stage
+    engine.freeBuffers();
     timedemo.stageLoadEnds();
     return true;
 }
