@@ -37,7 +37,7 @@ void Map::addParticle(float x, float y, float dx, float dy, int health, int colo
     particle->health = health;
     particle->colour = colour;
     particle->sprite = sprite;
-    particle->flags = flags;
+    particle->flags = static_cast<unsigned char>(flags);
     if (sprite != nullptr) {
         particle->currentFrame = static_cast<unsigned char>(prand() % (sprite->maxFrame + 1));
         particle->frameTimer = 1;

@@ -10,16 +10,18 @@ const int PAR_WEIGHTLESS = 1;    // no gravity
 const int PAR_DIES_ON_SOLID = 2; // ends on a solid tile
 
 // A short-lived speck: one pixel of `colour`, or a sprite with its own
-// animation phase.
+// animation phase. A tank's beam keeps twenty thousand of them alive, so
+// the bytes come first: they sit in the record header's spare room, and a
+// particle takes 56 bytes instead of 64.
 struct Particle : GameObject {
+    unsigned char currentFrame = 0;
+    unsigned char frameTimer = 0;
+    unsigned char flags = 0;
     float x = 0, y = 0;
     float dx = 0, dy = 0;
     Sprite* sprite = nullptr;
-    unsigned char currentFrame = 0;
-    unsigned char frameTimer = 0;
     int health = 0;
     int colour = 0;
-    int flags = 0;
 };
 
 // Effect kinds (flags); EFF_WEIGHTLESS may be added to any of them.
