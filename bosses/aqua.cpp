@@ -93,12 +93,6 @@ static void aquaVolley();
 void aquaFeed();
 static void aquaLowerShield();
 
-static void setTimers(int actionFrames, int thinkFrames)
-{
-    setActionTime(actionFrames);
-    setThinkTime(thinkFrames);
-}
-
 static void showNormalSprites(Boss* boss)
 {
     Sprite* left = graphics.getSprite("AquaBossLeft", true);

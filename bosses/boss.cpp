@@ -85,6 +85,12 @@ void setActionTime(int frames)
     selfBoss()->actionTime = frames;
 }
 
+void setTimers(int actionFrames, int thinkFrames)
+{
+    setActionTime(actionFrames);
+    setThinkTime(thinkFrames);
+}
+
 bool actionFinished()
 {
     Boss* boss = selfBoss();

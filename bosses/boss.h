@@ -41,6 +41,8 @@ Boss* selfBoss();
 
 void setThinkTime(int frames);
 void setActionTime(int frames);
+// Both of the acting boss's timers at once, as every boss state sets them.
+void setTimers(int actionFrames, int thinkFrames);
 bool actionFinished();
 bool readyForThink();
 void setMainBossPart(Boss* boss);

@@ -127,12 +127,6 @@ const Frequency FREQUENCIES[] = {
 const int UNUSED_FREQUENCY = 3;
 }
 
-static void setTimers(int actionFrames, int thinkFrames)
-{
-    setActionTime(actionFrames);
-    setThinkTime(thinkFrames);
-}
-
 // One step of the straight line towards the hero, its longer side 1.
 static void headForThePlayer(Boss* boss, float speed)
 {

@@ -123,12 +123,6 @@ const int DROID_THINK_FRAMES = 120;
 const int WINNER_HEALTH = 10;
 }
 
-static void setTimers(int actionFrames, int thinkFrames)
-{
-    setActionTime(actionFrames);
-    setThinkTime(thinkFrames);
-}
-
 static Boss* tarvex()
 {
     return bossInSlot(TARVEX_SLOT);

@@ -128,12 +128,6 @@ static bool heroGone()
     return true;
 }
 
-static void setTimers(int actionFrames, int thinkFrames)
-{
-    setActionTime(actionFrames);
-    setThinkTime(thinkFrames);
-}
-
 static void faceThePlayerSide(Boss* tank)
 {
     tank->face = (player.x <= tank->x) ? 1 : 0;

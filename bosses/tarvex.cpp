@@ -113,12 +113,6 @@ const int DROP_SKIPPED_KIND = 3;
 const int DROP_SKIPPED_BECOMES = 2;
 }
 
-static void setTimers(int actionFrames, int thinkFrames)
-{
-    setActionTime(actionFrames);
-    setThinkTime(thinkFrames);
-}
-
 static bool isTarvex(const Boss* boss)
 {
     return boss == bossInSlot(TARVEX_SLOT);
