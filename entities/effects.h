@@ -11,8 +11,8 @@ const int PAR_DIES_ON_SOLID = 2; // ends on a solid tile
 
 // A short-lived speck: one pixel of `colour`, or a sprite with its own
 // animation phase. A tank's beam keeps twenty thousand of them alive, so
-// the bytes come first: they sit in the record header's spare room, and a
-// particle takes 56 bytes instead of 64.
+// the bytes come first: they sit in the record header's spare room (on a
+// 64-bit build a particle takes 56 bytes instead of 64).
 struct Particle : GameObject {
     unsigned char currentFrame = 0;
     unsigned char frameTimer = 0;
